@@ -1,0 +1,56 @@
+#include "platform/broken_pipe.hpp"
+
+#include "platform/process.hpp"
+#include "platform/syscall.hpp"
+
+#include <asm/signal.h>
+#include <asm/unistd.h>
+
+namespace platform {
+
+namespace {
+
+void raise_broken_pipe()
+{
+    // The process has one thread, so a signal sent to the process is sent to
+    // this thread, and it is delivered before kill returns unless it is
+    // blocked or ignored.
+    sys::call(__NR_kill, sys::call(__NR_getpid), SIGPIPE);
+}
+
+}  // namespace
+
+[[noreturn]] void exit_by_broken_pipe()
+{
+    // A write that fails with EPIPE has already sent SIGPIPE, so under the
+    // default action the process never gets here. It does when the signal is
+    // ignored or blocked, or when EPIPE came without it (as a tracer can make
+    // happen); for that last case, the plain raise comes first.
+    raise_broken_pipe();
+
+    // Still running, so the parent left SIGPIPE ignored or blocked. Restore
+    // the default action (which keeps a pending SIGPIPE, where SIG_IGN would
+    // discard it), then unblock it: a pending signal is delivered as the
+    // unblocking call returns, and otherwise the second raise delivers one.
+    //
+    // This struct sigaction from the kernel's headers is the kernel's own
+    // layout on x86-64 (handler, flags, restorer, mask), not a C library's,
+    // and rt_sigaction and rt_sigprocmask take the size of the kernel's
+    // sigset_t, 8 bytes, as their last argument. No restorer is needed: no
+    // handler is installed.
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sys::call(__NR_rt_sigaction, SIGPIPE, reinterpret_cast<long>(&action), 0, sizeof(sigset_t));
+
+    sigset_t pipe_only = sigset_t{1} << (SIGPIPE - 1);
+    sys::call(__NR_rt_sigprocmask, SIG_UNBLOCK, reinterpret_cast<long>(&pipe_only), 0,
+              sizeof(sigset_t));
+
+    raise_broken_pipe();
+
+    // The signal could not end the process: a seccomp filter, say, refused
+    // the calls above. Exit with a status that cannot be mistaken for success.
+    exit_process(2);
+}
+
+}  // namespace platform
