@@ -1,0 +1,219 @@
+// When the write cannot succeed: errors are disregarded and the exit status
+// stays 0; a pipe or socket without a reader ends the process by SIGPIPE.
+
+#include "support/launch.hpp"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace hello_test;
+
+namespace {
+
+TEST(WriteError, ClosedStandardOutputExitsZeroSilently)
+{
+    Outcome const o = run({.before_exec = [] { ::close(1); }});
+    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_EQ(o.err, "");
+}
+
+TEST(WriteError, AllThreeStandardDescriptorsClosedExitsZero)
+{
+    Outcome const o = run({.before_exec = [] {
+        ::close(0);
+        ::close(1);
+        ::close(2);
+    }});
+    EXPECT_EQ(describe(o.status), "exit 0");
+}
+
+TEST(WriteError, ReadOnlyStandardOutputExitsZeroAndLeavesTheFile)
+{
+    std::string const path = temporary_path("read-only");
+    std::ofstream{path} << "kept\n";
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    Outcome const o = run({.before_exec = output_to(fd)});
+    ::close(fd);
+    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(read_file(path), "kept\n");
+}
+
+TEST(WriteError, FullDeviceExitsZeroSilently)
+{
+    int const fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    Outcome const o = run({.before_exec = output_to(fd)});
+    ::close(fd);
+    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_EQ(o.err, "");
+}
+
+// How the parent left SIGPIPE.
+enum class PipeSignal { default_action, ignored, blocked, ignored_and_blocked };
+
+struct BrokenCase {
+    std::string name;
+    bool socket;
+    PipeSignal signal;
+};
+
+void PrintTo(BrokenCase const& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BrokenPipe : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenPipe, EndsBySigpipe)
+{
+    BrokenCase const& c = GetParam();
+    int reader = -1;
+    int writer = -1;
+    if (c.socket) {
+        int fds[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+        reader = fds[0];
+        writer = fds[1];
+    } else {
+        Pipe const p = make_pipe();
+        reader = p.read;
+        writer = p.write;
+    }
+    ::close(reader);  // the reader has already exited
+
+    PipeSignal const how = c.signal;
+    Outcome const o = run({.before_exec = [writer, how] {
+        output_to(writer)();
+        if (how == PipeSignal::ignored || how == PipeSignal::ignored_and_blocked) {
+            signal(SIGPIPE, SIG_IGN);
+        }
+        if (how == PipeSignal::blocked || how == PipeSignal::ignored_and_blocked) {
+            sigset_t pipe_only;
+            sigemptyset(&pipe_only);
+            sigaddset(&pipe_only, SIGPIPE);
+            sigprocmask(SIG_BLOCK, &pipe_only, nullptr);
+        }
+    }});
+    ::close(writer);
+    EXPECT_EQ(describe(o.status), "signal SIGPIPE");
+    EXPECT_EQ(o.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReaderGone, BrokenPipe,
+    testing::Values(BrokenCase{"PipeDefault", false, PipeSignal::default_action},
+                    BrokenCase{"PipeIgnored", false, PipeSignal::ignored},
+                    BrokenCase{"PipeBlocked", false, PipeSignal::blocked},
+                    BrokenCase{"PipeIgnoredAndBlocked", false, PipeSignal::ignored_and_blocked},
+                    BrokenCase{"SocketDefault", true, PipeSignal::default_action},
+                    BrokenCase{"SocketIgnored", true, PipeSignal::ignored},
+                    BrokenCase{"SocketBlocked", true, PipeSignal::blocked}),
+    [](testing::TestParamInfo<BrokenCase> const& info) { return info.param.name; });
+
+// A non-blocking pipe with no room left, as a parent that set O_NONBLOCK on
+// a shared pipe hands it over.
+Pipe full_non_blocking_pipe(std::string& filler)
+{
+    Pipe const p = make_pipe(O_NONBLOCK);
+    std::string const chunk(4096, 'f');
+    for (;;) {
+        ssize_t const n = ::write(p.write, chunk.data(), chunk.size());
+        if (n <= 0) {
+            break;
+        }
+        filler.append(chunk, 0, static_cast<std::size_t>(n));
+    }
+    // The last page may take a few bytes more.
+    while (::write(p.write, "f", 1) == 1) {
+        filler += 'f';
+    }
+    return p;
+}
+
+// The state letter and the processor time, in clock ticks, that
+// /proc/PID/stat gives for a running child.
+struct ProcessState {
+    char state = '?';
+    long ticks = -1;
+};
+
+ProcessState state_of(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (comm) state ..." with utime and stime as fields 14 and 15.
+    std::size_t const after_name = line.rfind(')');
+    std::istringstream fields(line.substr(after_name + 2));
+    ProcessState result;
+    fields >> result.state;
+    std::string skip;
+    for (int field = 4; field <= 13; ++field) {
+        fields >> skip;
+    }
+    long user = 0;
+    long system = 0;
+    fields >> user >> system;
+    result.ticks = user + system;
+    return result;
+}
+
+TEST(NonBlocking, FullPipeWaitsAsleepThenDeliversTheLineWhole)
+{
+    std::string filler;
+    Pipe const p = full_non_blocking_pipe(filler);
+    pid_t const pid = spawn({.before_exec = output_to(p.write)});
+    ::close(p.write);
+
+    // Long enough for a busy loop to show up in the processor time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ProcessState const waiting = state_of(pid);
+    EXPECT_EQ(waiting.state, 'S') << "still running, asleep until there is room";
+    EXPECT_LE(waiting.ticks, 2) << "processor time while waiting, in ticks";
+
+    // Drain the pipe: blocking reads until the program has exited.
+    int const flags = ::fcntl(p.read, F_GETFL);
+    ASSERT_EQ(::fcntl(p.read, F_SETFL, flags & ~O_NONBLOCK), 0);
+    std::string const received = read_all(p.read);
+    ::close(p.read);
+    EXPECT_EQ(describe(wait_for(pid)), "exit 0");
+    std::string expected = filler;
+    expected += greeting_line;
+    EXPECT_TRUE(received == expected) << "received " << received.size() << " bytes, the last "
+                                      << received.substr(received.size() - std::min<std::size_t>(received.size(), 20));
+}
+
+TEST(NonBlocking, FullPipeWhoseReaderLeavesEndsBySigpipe)
+{
+    std::string filler;
+    Pipe const p = full_non_blocking_pipe(filler);
+    pid_t const pid = spawn({.before_exec = output_to(p.write)});
+    ::close(p.write);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::close(p.read);  // while the program waits for room
+    EXPECT_EQ(describe(wait_for(pid)), "signal SIGPIPE");
+}
+
+TEST(NonBlocking, SocketWithRoomTakesTheLineAtOnce)
+{
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds), 0);
+    Outcome const o = run({.before_exec = output_to(fds[1])});
+    ::close(fds[1]);
+    EXPECT_EQ(describe(o.status), "exit 0");
+    int const flags = ::fcntl(fds[0], F_GETFL);
+    ASSERT_EQ(::fcntl(fds[0], F_SETFL, flags & ~O_NONBLOCK), 0);
+    EXPECT_EQ(read_all(fds[0]), greeting_line);
+    ::close(fds[0]);
+}
+
+}  // namespace

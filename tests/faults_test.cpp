@@ -1,0 +1,163 @@
+// The write loop under faults that strace injects into the real binary:
+// short, interrupted, would-block and failing writes.
+
+#include "support/tools.hpp"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace hello_test;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// strace's -e inject=SPEC, as two arguments.
+std::vector<std::string> inject(std::string const& spec)
+{
+    return {"-e", "inject=" + spec};
+}
+
+std::vector<std::string> inject(std::string const& first, std::string const& second)
+{
+    return {"-e", "inject=" + first, "-e", "inject=" + second};
+}
+
+class ShortFirstWrite : public testing::TestWithParam<int> {};
+
+TEST_P(ShortFirstWrite, RestOfTheLineFollowsFromWhereItStopped)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    int const accepted = GetParam();
+    // The injected call writes nothing and claims `accepted` bytes, so what
+    // arrives is exactly what the program wrote next.
+    Traced const t = trace({}, inject("write:retval=" + std::to_string(accepted) + ":when=1"));
+    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    EXPECT_EQ(t.outcome.out, greeting_line.substr(static_cast<std::size_t>(accepted))) << t.log;
+    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "write", "exit_group"})) << t.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLength, ShortFirstWrite, testing::Range(1, 14));
+
+TEST(ShortWrites, OneByteAtATimeStillDeliversTheLine)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    // Thirteen calls in a row accept one byte each; the fourteenth is real.
+    Traced const t = trace({}, inject("write:retval=1:when=1..13"));
+    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    EXPECT_EQ(t.outcome.out, "\n") << t.log;
+    EXPECT_EQ(count(t.calls, "write"), 14) << t.log;
+}
+
+struct Interrupted {
+    std::string name;
+    std::string when;  // which write calls fail, in strace's terms
+    int writes;        // how many write calls that makes in all
+};
+
+void PrintTo(Interrupted const& i, std::ostream* out)
+{
+    *out << i.name;
+}
+
+class InterruptedWrite : public testing::TestWithParam<Interrupted> {};
+
+TEST_P(InterruptedWrite, IsRetriedUntilTheLineIsOut)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    Traced const t = trace({}, inject("write:error=EINTR:when=" + GetParam().when));
+    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    EXPECT_EQ(t.outcome.out, greeting_line) << t.log;
+    EXPECT_EQ(count(t.calls, "write"), GetParam().writes) << t.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, InterruptedWrite,
+                         testing::Values(Interrupted{"Once", "1", 2}, Interrupted{"FiveTimes", "1..5", 6},
+                                         Interrupted{"AHundredTimes", "1..100", 101}),
+                         [](testing::TestParamInfo<Interrupted> const& info) { return info.param.name; });
+
+TEST(WouldBlock, WaitsForRoomThenWritesAgain)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    Traced const t = trace({}, inject("write:error=EAGAIN:when=1"));
+    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    EXPECT_EQ(t.outcome.out, greeting_line) << t.log;
+    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "poll", "write", "exit_group"})) << t.log;
+    EXPECT_NE(t.calls.at(2).line.find("[{fd=1, events=POLLOUT}], 1, -1"), std::string::npos)
+        << "waits on fd 1 for room, with no timeout: " << t.calls.at(2).line;
+}
+
+TEST(WouldBlock, InterruptedWaitIsResumed)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    Traced const t = trace({}, inject("write:error=EAGAIN:when=1", "poll:error=EINTR:when=1"));
+    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    EXPECT_EQ(t.outcome.out, greeting_line) << t.log;
+    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "poll", "poll", "write", "exit_group"}))
+        << t.log;
+}
+
+TEST(WouldBlock, FailedWaitEndsTheAttemptWithExitZero)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    Traced const t = trace({}, inject("write:error=EAGAIN", "poll:error=ENOMEM"));
+    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    EXPECT_EQ(t.outcome.err, "");
+    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "poll", "exit_group"})) << t.log;
+}
+
+TEST(NothingWritten, WriteAcceptingNothingIsNotRetried)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    // Every write would return 0: trying again would loop for ever.
+    Traced const t = trace({}, inject("write:retval=0"));
+    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    EXPECT_EQ(t.outcome.out, "");
+    EXPECT_EQ(t.outcome.err, "");
+    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "exit_group"})) << t.log;
+}
+
+class FailedWrite : public testing::TestWithParam<std::string> {};
+
+TEST_P(FailedWrite, IsDisregardedWithExitZero)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    Traced const t = trace({}, inject("write:error=" + GetParam()));
+    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    EXPECT_EQ(t.outcome.out, "");
+    EXPECT_EQ(t.outcome.err, "");
+    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "exit_group"})) << t.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, FailedWrite,
+                         testing::Values("ENOSPC", "EIO", "EBADF", "EFAULT", "EINVAL", "EDQUOT",
+                                         "EPERM", "ENOSYS"));
+
+TEST(BrokenPipe, ReportedWithoutTheSignalStillEndsBySigpipe)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    // An injected EPIPE comes without the kernel's signal: the program raises it.
+    Traced const t = trace({}, inject("write:error=EPIPE"));
+    EXPECT_EQ(describe(t.outcome.status), "signal SIGPIPE") << t.log;
+    EXPECT_NE(t.log.find("+++ killed by SIGPIPE +++"), std::string::npos) << t.log;
+}
+
+TEST(BrokenPipe, WithSigpipeIgnoredStillEndsBySigpipe)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    Traced const t = trace({.before_exec = [] { signal(SIGPIPE, SIG_IGN); }}, inject("write:error=EPIPE"));
+    EXPECT_NE(t.log.find("+++ killed by SIGPIPE +++"), std::string::npos) << t.log;
+    EXPECT_EQ(t.outcome.err, "");
+}
+
+TEST(BrokenPipe, WhenTheSignalCannotBeRaisedExitsTwo)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    // As under a sandbox that refuses kill: no signal can end the process.
+    Traced const t = trace({}, inject("write:error=EPIPE", "kill:error=EPERM"));
+    EXPECT_EQ(describe(t.outcome.status), "exit 2") << t.log;
+    EXPECT_EQ(t.outcome.err, "");
+    EXPECT_EQ(count(t.calls, "write"), 1) << t.log;
+}
+
+}  // namespace
