@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Measures hello against the physical limit and the programs users would run
+instead, and prints a Markdown table of the figures.
+
+Every figure comes from a well-known tool: hyperfine for wall and processor
+time, perf (or the tracing probe, where perf cannot count) for page faults,
+the probe for peak resident memory, strace for system calls and callgrind
+for user-mode instructions. Wall time is compared as a ratio to the limit
+measured in the same round, and the rounds rotate the order of the programs,
+so that the drift of a shared machine does not decide the ratio.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import re
+import shlex
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+FULL = {"rounds": 5, "runs": 1000, "warmup": 200, "counted_runs": 200}
+QUICK = {"rounds": 1, "runs": 20, "warmup": 5, "counted_runs": 5}
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--quick", action="store_true", help="few runs: proves the benchmark works")
+    parser.add_argument("--json", required=True, help="where to write the raw figures")
+    parser.add_argument("--probe", required=True, help="the page-fault and memory probe")
+    parser.add_argument("programs", nargs="+", help="NAME=PATH of each program built for the benchmark")
+    return parser.parse_args()
+
+
+def programs_to_measure(built):
+    """The built programs, then what the machine itself offers."""
+    programs = []
+    for item in built:
+        name, path = item.split("=", 1)
+        programs.append({"name": name, "command": [path], "file": path})
+    echo = shutil.which("echo", path="/bin:/usr/bin")
+    if echo:
+        programs.append({"name": "/bin/echo", "command": [echo, "Hello, World!"], "file": echo})
+    busybox = shutil.which("busybox")
+    if busybox:
+        programs.append({"name": "busybox echo", "command": [busybox, "echo", "Hello, World!"], "file": busybox})
+    return programs
+
+
+def wall_times(programs, settings):
+    """Runs hyperfine once per round over every program, rotating the order."""
+    for program in programs:
+        program["rounds"] = []
+    count = len(programs)
+    for round_index in range(settings["rounds"]):
+        order = [programs[(round_index + k) % count] for k in range(count)]
+        with tempfile.NamedTemporaryFile(suffix=".json") as export:
+            subprocess.run(
+                ["hyperfine", "-N", "--style", "none", "--output", "null",
+                 "--warmup", str(settings["warmup"]), "--runs", str(settings["runs"]),
+                 "--export-json", export.name]
+                + [shlex.join(p["command"]) for p in order],
+                check=True, stdout=subprocess.DEVNULL)
+            results = json.load(open(export.name))["results"]
+        for program, result in zip(order, results):
+            program["rounds"].append({
+                "median": result["median"],
+                "user": result["user"],
+                "system": result["system"],
+                "times": result["times"],
+            })
+
+
+def page_faults(program, settings, probe):
+    """Minor page faults per run: perf counts from execve to exit."""
+    if shutil.which("perf"):
+        result = subprocess.run(
+            ["perf", "stat", "-x,", "-e", "page-faults", "-r", str(settings["counted_runs"]), "--"]
+            + program["command"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        for line in result.stderr.splitlines():
+            fields = line.split(",")
+            if len(fields) > 2 and fields[2] == "page-faults" and re.fullmatch(r"[\d.]+", fields[0]):
+                return float(fields[0]), "perf"
+    samples = probe_samples(program, settings, probe)
+    return statistics.median(s[0] for s in samples), "probe"
+
+
+def probe_samples(program, settings, probe):
+    output = subprocess.run([probe, str(settings["counted_runs"])] + program["command"],
+                            check=True, capture_output=True, text=True).stdout
+    return [tuple(int(x) for x in line.split()) for line in output.splitlines()]
+
+
+def system_calls(program):
+    """System calls made, execve included, as strace logs them."""
+    if not shutil.which("strace"):
+        return None
+    with tempfile.NamedTemporaryFile(mode="r") as log:
+        subprocess.run(["strace", "-f", "-qq", "-o", log.name] + program["command"],
+                       check=True, stdout=subprocess.DEVNULL)
+        lines = log.read().splitlines()
+    return sum(1 for line in lines if not re.match(r"(\d+ +)?(\+\+\+|---)", line))
+
+
+def user_instructions(program):
+    """Instructions executed in user mode, counted by callgrind: exactly repeatable."""
+    if not shutil.which("valgrind"):
+        return None
+    result = subprocess.run(
+        ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + program["command"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    found = re.search(r"Collected : (\d+)", result.stderr)
+    return int(found.group(1)) if found else None
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as info:
+            for line in info:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor() or "unknown"
+
+
+def summarise(program, limit):
+    all_times = [t for r in program["rounds"] for t in r["times"]]
+    ratios = [r["median"] / l["median"] for r, l in zip(program["rounds"], limit["rounds"])]
+    return {
+        "wall_median_ms": statistics.median(all_times) * 1e3,
+        "wall_min_ms": min(all_times) * 1e3,
+        "wall_max_ms": max(all_times) * 1e3,
+        "wall_ratio_to_limit": statistics.median(ratios),
+        "round_ratios": ratios,
+        "cpu_us_per_run": statistics.mean(r["user"] + r["system"] for r in program["rounds"]) * 1e6,
+    }
+
+
+def optional(value, form="{}"):
+    return "n/a" if value is None else form.format(value)
+
+
+def table(programs):
+    rows = [
+        "| program | wall median (ms) | min | max | ratio to limit | CPU per run (µs) "
+        "| page faults | peak resident (KiB) | system calls | user instructions | size (bytes) |",
+        "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |",
+    ]
+    for p in programs:
+        s = p["summary"]
+        rows.append(
+            f"| {p['name']} | {s['wall_median_ms']:.3f} | {s['wall_min_ms']:.3f} | {s['wall_max_ms']:.3f} "
+            f"| {s['wall_ratio_to_limit']:.3f} | {s['cpu_us_per_run']:.0f} "
+            f"| {p['page_faults']:g} | {p['peak_resident_kib']:g} "
+            f"| {optional(p['system_calls'])} | {optional(p['user_instructions'], '{:,}')} "
+            f"| {p['size_bytes']:,} |")
+    return "\n".join(rows)
+
+
+def main():
+    arguments = parse_arguments()
+    if not shutil.which("hyperfine"):
+        sys.exit("run.py: hyperfine is not installed (apt-get install hyperfine)")
+    settings = QUICK if arguments.quick else FULL
+    programs = programs_to_measure(arguments.programs)
+    limit = next(p for p in programs if p["name"] == "limit")
+
+    wall_times(programs, settings)
+    for program in programs:
+        program["page_faults"], program["page_faults_by"] = page_faults(program, settings, arguments.probe)
+        program["peak_resident_kib"] = statistics.median(
+            s[1] for s in probe_samples(program, settings, arguments.probe))
+        program["system_calls"] = system_calls(program)
+        program["user_instructions"] = user_instructions(program)
+        program["size_bytes"] = os.stat(program["file"]).st_size
+    for program in programs:
+        program["summary"] = summarise(program, limit)
+
+    machine = {
+        "date": datetime.date.today().isoformat(),
+        "cpu": cpu_model(),
+        "kernel": platform.release(),
+        "cores": os.cpu_count(),
+        "mode": "quick" if arguments.quick else "full",
+        "settings": settings,
+    }
+    with open(arguments.json, "w") as out:
+        json.dump({"machine": machine, "programs": programs}, out, indent=1)
+
+    print(f"{machine['date']}, {machine['cpu']}, Linux {machine['kernel']}, "
+          f"{settings['rounds']} rounds of {settings['runs']} runs ({machine['mode']})\n")
+    print(table(programs))
+    print(f"\nRaw figures: {arguments.json}")
+
+
+if __name__ == "__main__":
+    main()
