@@ -5,9 +5,13 @@ instead, and prints a Markdown table of the figures.
 Every figure comes from a well-known tool: hyperfine for wall and processor
 time, perf (or the tracing probe, where perf cannot count) for page faults,
 the probe for peak resident memory, strace for system calls and callgrind
-for user-mode instructions. Wall time is compared as a ratio to the limit
-measured in the same round, and the rounds rotate the order of the programs,
-so that the drift of a shared machine does not decide the ratio.
+for user-mode instructions.
+
+Wall time on a shared machine drifts by more than the difference between the
+programs, so it is taken in many short rounds that each time every program,
+in an order that rotates from round to round, and each program's ratio to the
+limit is the median of its per-round ratios. Everything runs on one processor,
+so that no run pays for moving to another.
 """
 
 import argparse
@@ -23,8 +27,10 @@ import subprocess
 import sys
 import tempfile
 
-FULL = {"rounds": 5, "runs": 1000, "warmup": 200, "counted_runs": 200}
-QUICK = {"rounds": 1, "runs": 20, "warmup": 5, "counted_runs": 5}
+# Runs per round and program, warm-up runs before them, and the runs that
+# page faults and memory are counted over.
+FULL = {"rounds": 40, "runs": 50, "warmup": 20, "counted_runs": 200}
+QUICK = {"rounds": 2, "runs": 10, "warmup": 3, "counted_runs": 5}
 
 
 def parse_arguments():
@@ -75,19 +81,25 @@ def wall_times(programs, settings):
             })
 
 
+def perf_page_faults(command):
+    """Page faults of one run as perf counts them, from execve to exit, or None."""
+    result = subprocess.run(["perf", "stat", "-x,", "-e", "page-faults", "--"] + command,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    for line in result.stderr.splitlines():
+        fields = line.split(",")
+        if len(fields) > 2 and fields[2] == "page-faults" and fields[0].isdigit():
+            return int(fields[0])
+    return None
+
+
 def page_faults(program, settings, probe):
-    """Minor page faults per run: perf counts from execve to exit."""
-    if shutil.which("perf"):
-        result = subprocess.run(
-            ["perf", "stat", "-x,", "-e", "page-faults", "-r", str(settings["counted_runs"]), "--"]
-            + program["command"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        for line in result.stderr.splitlines():
-            fields = line.split(",")
-            if len(fields) > 2 and fields[2] == "page-faults" and re.fullmatch(r"[\d.]+", fields[0]):
-                return float(fields[0]), "perf"
-    samples = probe_samples(program, settings, probe)
-    return statistics.median(s[0] for s in samples), "probe"
+    """Minor page faults per run, the median of many: the count varies by one
+    or so from run to run, with where the kernel happens to place the stack."""
+    if shutil.which("perf") and perf_page_faults(program["command"]) is not None:
+        samples = [perf_page_faults(program["command"]) for _ in range(settings["counted_runs"])]
+        return statistics.median(samples), statistics.mean(samples), "perf"
+    samples = [s[0] for s in probe_samples(program, settings, probe)]
+    return statistics.median(samples), statistics.mean(samples), "probe"
 
 
 def probe_samples(program, settings, probe):
@@ -168,12 +180,15 @@ def main():
     if not shutil.which("hyperfine"):
         sys.exit("run.py: hyperfine is not installed (apt-get install hyperfine)")
     settings = QUICK if arguments.quick else FULL
+    processor = sorted(os.sched_getaffinity(0))[-1]
+    os.sched_setaffinity(0, {processor})
     programs = programs_to_measure(arguments.programs)
     limit = next(p for p in programs if p["name"] == "limit")
 
     wall_times(programs, settings)
     for program in programs:
-        program["page_faults"], program["page_faults_by"] = page_faults(program, settings, arguments.probe)
+        (program["page_faults"], program["page_faults_mean"],
+         program["page_faults_by"]) = page_faults(program, settings, arguments.probe)
         program["peak_resident_kib"] = statistics.median(
             s[1] for s in probe_samples(program, settings, arguments.probe))
         program["system_calls"] = system_calls(program)
@@ -188,13 +203,14 @@ def main():
         "kernel": platform.release(),
         "cores": os.cpu_count(),
         "mode": "quick" if arguments.quick else "full",
+        "pinned_to_processor": processor,
         "settings": settings,
     }
     with open(arguments.json, "w") as out:
         json.dump({"machine": machine, "programs": programs}, out, indent=1)
 
     print(f"{machine['date']}, {machine['cpu']}, Linux {machine['kernel']}, "
-          f"{settings['rounds']} rounds of {settings['runs']} runs ({machine['mode']})\n")
+          f"{settings['rounds']} rounds of {settings['runs']} runs per program ({machine['mode']})\n")
     print(table(programs))
     print(f"\nRaw figures: {arguments.json}")
 
