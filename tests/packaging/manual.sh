@@ -1,0 +1,23 @@
+# The manual page renders without a single warning from groff and, where it
+# is installed, from mandoc's linter, and has the sections a reader expects.
+# Usage: manual.sh SOURCE_DIR
+source "$(dirname "$0")/common.sh"
+page=$1/man/hello.1
+
+command -v groff > /dev/null || skip "groff is not installed"
+warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed: $warnings"
+[ -z "$warnings" ] || fail "groff warns: $warnings"
+
+rendered=$(groff -man -Tutf8 -P-c "$page" 2> /dev/null | sed 's/.\x08//g')
+for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" ENVIRONMENT EXAMPLES "SEE ALSO"; do
+    grep -qx "$section" <<< "$rendered" || fail "no $section section"
+done
+grep -q 'Hello, World!' <<< "$rendered" || fail "the page does not show the line"
+
+if command -v mandoc > /dev/null; then
+    lint=$(mandoc -T lint -W style "$page" 2>&1) || fail "mandoc: $lint"
+    [ -z "$lint" ] || fail "mandoc warns: $lint"
+    echo "groff and mandoc: no warnings"
+else
+    echo "groff: no warnings (mandoc is not installed)"
+fi
