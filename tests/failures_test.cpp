@@ -38,10 +38,7 @@ TEST(WriteError, ReadOnlyStandardOutputExitsZeroAndLeavesTheFile)
 {
     std::string const path = temporary_path("read-only");
     std::ofstream{path} << "kept\n";
-    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    Outcome const o = run({.before_exec = output_to(fd)});
-    ::close(fd);
+    Outcome const o = run_with_output(path, O_RDONLY);
     EXPECT_EQ(describe(o.status), "exit 0");
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(read_file(path), "kept\n");
@@ -49,10 +46,7 @@ TEST(WriteError, ReadOnlyStandardOutputExitsZeroAndLeavesTheFile)
 
 TEST(WriteError, FullDeviceExitsZeroSilently)
 {
-    int const fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    Outcome const o = run({.before_exec = output_to(fd)});
-    ::close(fd);
+    Outcome const o = run_with_output("/dev/full", O_WRONLY);
     EXPECT_EQ(describe(o.status), "exit 0");
     EXPECT_EQ(o.err, "");
 }

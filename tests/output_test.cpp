@@ -26,10 +26,7 @@ TEST(Output, PipeGetsExactlyTheLine)
 TEST(Output, RegularFileHoldsExactlyTheLine)
 {
     std::string const path = temporary_path("out");
-    int const fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    Outcome const o = run({.before_exec = output_to(fd)});
-    ::close(fd);
+    Outcome const o = run_with_output(path, O_WRONLY | O_TRUNC);
     EXPECT_EQ(describe(o.status), "exit 0");
     EXPECT_EQ(read_file(path), greeting_line);
     EXPECT_EQ(o.err, "");
@@ -40,11 +37,7 @@ TEST(Output, AppendingFileKeepsWhatWasThere)
     // `hello >> log` twice.
     std::string const path = temporary_path("log");
     for (int i = 0; i < 2; ++i) {
-        int const fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        Outcome const o = run({.before_exec = output_to(fd)});
-        ::close(fd);
-        EXPECT_EQ(describe(o.status), "exit 0");
+        EXPECT_EQ(describe(run_with_output(path, O_WRONLY | O_APPEND).status), "exit 0");
     }
     EXPECT_EQ(read_file(path), std::string(greeting_line) + std::string(greeting_line));
 }
@@ -129,10 +122,7 @@ TEST(Output, TerminalShowsTheLine)
 
 TEST(Output, DevNullTakesTheLine)
 {
-    int const fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    Outcome const o = run({.before_exec = output_to(fd)});
-    ::close(fd);
+    Outcome const o = run_with_output("/dev/null", O_WRONLY);
     EXPECT_EQ(describe(o.status), "exit 0");
     EXPECT_EQ(o.err, "");
 }

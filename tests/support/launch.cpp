@@ -145,6 +145,15 @@ Outcome run(Launch const& launch)
     return outcome;
 }
 
+Outcome run_with_output(std::string const& path, int flags)
+{
+    int const fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    check(fd >= 0, path.c_str());
+    Outcome outcome = run({.before_exec = output_to(fd)});
+    ::close(fd);
+    return outcome;
+}
+
 std::string describe(int status)
 {
     if (WIFEXITED(status)) {

@@ -49,6 +49,10 @@ pid_t spawn(Launch const& launch);
 // Runs the launch to its end, capturing fds 1 and 2.
 Outcome run(Launch const& launch);
 
+// Runs the program with standard output opened on `path` with `flags`, as a
+// shell's redirection does; fd 2 is still captured.
+Outcome run_with_output(std::string const& path, int flags);
+
 // Waits for `pid` and returns its wait status.
 int wait_for(pid_t pid);
 
