@@ -12,10 +12,10 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// strace's -e inject=SPEC, as two arguments.
-std::vector<std::string> inject(std::string const& spec)
+// strace's -e inject=FAULT, as two arguments.
+std::vector<std::string> inject(std::string const& fault)
 {
-    return {"-e", "inject=" + spec};
+    return {"-e", "inject=" + fault};
 }
 
 std::vector<std::string> inject(std::string const& first, std::string const& second)
