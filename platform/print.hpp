@@ -20,6 +20,10 @@ inline constexpr std::size_t line_capacity = 64;
 // one space between neighbours and a line feed at the end. The whole line is
 // assembled before anything is written and then handed to the stream as one
 // write request. A line longer than line_capacity is not written at all.
+//
+// Always inlined, as is the stream's write: for operands known at compile
+// time the compiler can then build the line with a few stores of immediate
+// values, and the whole call comes down to those stores and the write loop.
 [[gnu::always_inline]] inline WriteResult println(Stream stream, std::initializer_list<std::string_view> operands)
 {
     // The spaces between the operands and the line feed, then the texts;
@@ -43,8 +47,12 @@ inline constexpr std::size_t line_capacity = 64;
             *end++ = ' ';
         }
         first = false;
-        __builtin_memcpy(end, text.data(), text.size());
-        end += text.size();
+        // An empty view may have no data pointer at all, which memcpy must
+        // not be given even for zero bytes.
+        if (!text.empty()) {
+            __builtin_memcpy(end, text.data(), text.size());
+            end += text.size();
+        }
     }
     *end = '\n';
     return write(stream, {line, size});
