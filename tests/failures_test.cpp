@@ -2,6 +2,7 @@
 // stays 0; a pipe or socket without a reader ends the process by SIGPIPE.
 
 #include "support/launch.hpp"
+#include "support/tools.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -112,6 +113,29 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenCase{"SocketIgnored", true, PipeSignal::ignored},
                     BrokenCase{"SocketBlocked", true, PipeSignal::blocked}),
     [](testing::TestParamInfo<BrokenCase> const& info) { return info.param.name; });
+
+TEST(BrokenPipe, AsTheFirstProcessOfAPidNamespaceExitsTwo)
+{
+    // A container's entry point is process 1 of its PID namespace, and the
+    // kernel delivers no signal to that process that it has no handler for:
+    // SIGPIPE cannot end it, so it exits with status 2.
+    HELLO_REQUIRE_TOOL(unshare, "unshare");
+    std::vector<std::string> const as_first_process{unshare, "--user", "--map-root-user", "--pid", "--fork"};
+    std::vector<std::string> probe = as_first_process;
+    probe.push_back("/bin/true");
+    if (Outcome const o = run({.program = unshare, .argv = probe}); o.status != 0) {
+        GTEST_SKIP() << "no new PID namespace here: " << o.err;
+    }
+
+    Pipe const p = make_pipe();
+    ::close(p.read);
+    std::vector<std::string> argv = as_first_process;
+    argv.push_back(hello_path());
+    Outcome const o = run({.program = unshare, .argv = argv, .before_exec = output_to(p.write)});
+    ::close(p.write);
+    EXPECT_EQ(describe(o.status), "exit 2");
+    EXPECT_EQ(o.err, "");
+}
 
 // A non-blocking pipe with no room left, as a parent that set O_NONBLOCK on
 // a shared pipe hands it over.
