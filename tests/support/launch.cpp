@@ -47,7 +47,7 @@ std::string const& hello_path()
 
 void fail_in_child(char const* what)
 {
-    // Only async-signal-safe calls: the child of a fork.
+    // Plain writes and no stdio: this runs in the child of a fork.
     char const* reason = std::strerror(errno);
     (void)!::write(2, what, std::strlen(what));
     (void)!::write(2, ": ", 2);
