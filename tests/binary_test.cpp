@@ -40,20 +40,21 @@ protected:
 
     std::vector<Elf64_Phdr> segments() const
     {
-        std::vector<Elf64_Phdr> result;
-        for (int i = 0; i < header().e_phnum; ++i) {
-            result.push_back(*reinterpret_cast<Elf64_Phdr const*>(
-                file.data() + header().e_phoff + static_cast<std::size_t>(i) * header().e_phentsize));
-        }
-        return result;
+        return table<Elf64_Phdr>(header().e_phoff, header().e_phnum, header().e_phentsize);
     }
 
     std::vector<Elf64_Shdr> sections() const
     {
-        std::vector<Elf64_Shdr> result;
-        for (int i = 0; i < header().e_shnum; ++i) {
-            result.push_back(*reinterpret_cast<Elf64_Shdr const*>(
-                file.data() + header().e_shoff + static_cast<std::size_t>(i) * header().e_shentsize));
+        return table<Elf64_Shdr>(header().e_shoff, header().e_shnum, header().e_shentsize);
+    }
+
+    // The `count` entries of `entry_size` bytes each that start at `offset`.
+    template <class Entry>
+    std::vector<Entry> table(std::size_t offset, std::size_t count, std::size_t entry_size) const
+    {
+        std::vector<Entry> result;
+        for (std::size_t i = 0; i < count; ++i) {
+            result.push_back(*reinterpret_cast<Entry const*>(file.data() + offset + i * entry_size));
         }
         return result;
     }
