@@ -53,6 +53,10 @@ protected:
     std::vector<Entry> table(std::size_t offset, std::size_t count, std::size_t entry_size) const
     {
         std::vector<Entry> result;
+        if (entry_size < sizeof(Entry) || offset + count * entry_size > file.size()) {
+            ADD_FAILURE() << "a header table outside the file";
+            return result;
+        }
         for (std::size_t i = 0; i < count; ++i) {
             result.push_back(*reinterpret_cast<Entry const*>(file.data() + offset + i * entry_size));
         }
