@@ -157,6 +157,23 @@ Pipe full_non_blocking_pipe(std::string& filler)
     return p;
 }
 
+// Starts the program with a full non-blocking pipe as standard output;
+// `filler` gets what the pipe already holds.
+pid_t start_on_full_pipe(Pipe& p, std::string& filler)
+{
+    p = full_non_blocking_pipe(filler);
+    pid_t const pid = spawn({.before_exec = output_to(p.write)});
+    ::close(p.write);
+    return pid;
+}
+
+// Makes reads of `fd` wait for data again.
+void make_blocking(int fd)
+{
+    int const flags = ::fcntl(fd, F_GETFL);
+    ASSERT_EQ(::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK), 0);
+}
+
 // The state letter and the processor time, in clock ticks, that
 // /proc/PID/stat gives for a running child.
 struct ProcessState {
@@ -188,9 +205,8 @@ ProcessState state_of(pid_t pid)
 TEST(NonBlocking, FullPipeWaitsAsleepThenDeliversTheLineWhole)
 {
     std::string filler;
-    Pipe const p = full_non_blocking_pipe(filler);
-    pid_t const pid = spawn({.before_exec = output_to(p.write)});
-    ::close(p.write);
+    Pipe p;
+    pid_t const pid = start_on_full_pipe(p, filler);
 
     // Long enough for a busy loop to show up in the processor time.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -199,8 +215,7 @@ TEST(NonBlocking, FullPipeWaitsAsleepThenDeliversTheLineWhole)
     EXPECT_LE(waiting.ticks, 2) << "processor time while waiting, in ticks";
 
     // Drain the pipe: blocking reads until the program has exited.
-    int const flags = ::fcntl(p.read, F_GETFL);
-    ASSERT_EQ(::fcntl(p.read, F_SETFL, flags & ~O_NONBLOCK), 0);
+    make_blocking(p.read);
     std::string const received = read_all(p.read);
     ::close(p.read);
     EXPECT_EQ(describe(wait_for(pid)), "exit 0");
@@ -213,9 +228,8 @@ TEST(NonBlocking, FullPipeWaitsAsleepThenDeliversTheLineWhole)
 TEST(NonBlocking, FullPipeWhoseReaderLeavesEndsBySigpipe)
 {
     std::string filler;
-    Pipe const p = full_non_blocking_pipe(filler);
-    pid_t const pid = spawn({.before_exec = output_to(p.write)});
-    ::close(p.write);
+    Pipe p;
+    pid_t const pid = start_on_full_pipe(p, filler);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ::close(p.read);  // while the program waits for room
     EXPECT_EQ(describe(wait_for(pid)), "signal SIGPIPE");
@@ -228,8 +242,7 @@ TEST(NonBlocking, SocketWithRoomTakesTheLineAtOnce)
     Outcome const o = run({.before_exec = output_to(fds[1])});
     ::close(fds[1]);
     EXPECT_EQ(describe(o.status), "exit 0");
-    int const flags = ::fcntl(fds[0], F_GETFL);
-    ASSERT_EQ(::fcntl(fds[0], F_SETFL, flags & ~O_NONBLOCK), 0);
+    make_blocking(fds[0]);
     EXPECT_EQ(read_all(fds[0]), greeting_line);
     ::close(fds[0]);
 }
