@@ -1,6 +1,7 @@
 #include "platform/broken_pipe.hpp"
 
 #include "platform/process.hpp"
+#include "platform/signal.hpp"
 #include "platform/syscall.hpp"
 
 #include <asm/signal.h>
@@ -33,23 +34,23 @@ void raise_broken_pipe()
     // discard it), then unblock it: a pending signal is delivered as the
     // unblocking call returns, and otherwise the second raise delivers one.
     //
-    // This struct sigaction from the kernel's headers is the kernel's own
-    // layout on x86-64 (handler, flags, restorer, mask), not a C library's,
-    // and rt_sigaction and rt_sigprocmask take the size of the kernel's
-    // sigset_t, 8 bytes, as their last argument. No restorer is needed: no
-    // handler is installed.
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sys::call(__NR_rt_sigaction, SIGPIPE, reinterpret_cast<long>(&action), 0, sizeof(sigset_t));
+    // Both calls take the kernel's own structures and, as their last
+    // argument, the size of the kernel's signal set, which is not the same on
+    // every architecture. No restorer is needed: no handler is installed.
+    sys::kernel_sigaction action{};
+    action.handler = SIG_DFL;
+    sys::call(__NR_rt_sigaction, SIGPIPE, reinterpret_cast<long>(&action), 0,
+              sizeof(sys::kernel_sigset));
 
-    sigset_t pipe_only = sigset_t{1} << (SIGPIPE - 1);
+    sys::kernel_sigset const pipe_only = sys::sigset_of(SIGPIPE);
     sys::call(__NR_rt_sigprocmask, SIG_UNBLOCK, reinterpret_cast<long>(&pipe_only), 0,
-              sizeof(sigset_t));
+              sizeof(sys::kernel_sigset));
 
     raise_broken_pipe();
 
     // The signal could not end the process: a seccomp filter, say, refused
-    // the calls above. Exit with a status that cannot be mistaken for success.
+    // the calls above. Exit with a status that cannot be mistaken for
+    // success.
     exit_process(2);
 }
 

@@ -12,9 +12,12 @@ Error wait_until_writable(Stream stream)
 {
     pollfd wanted{stream.fd, POLLOUT, 0};
     for (;;) {
-        // A timeout of -1 waits for as long as it takes: the reader decides
-        // when there is room, and the process sleeps until then.
-        long const result = sys::call(__NR_poll, reinterpret_cast<long>(&wanted), 1, -1);
+        // ppoll, not poll: every architecture has ppoll, and arm64 and
+        // riscv64 have nothing else. No timeout waits for as long as it
+        // takes: the reader decides when there is room, and the process
+        // sleeps until then. With no signal mask given, the kernel reads
+        // neither the mask nor its size.
+        long const result = sys::call(__NR_ppoll, reinterpret_cast<long>(&wanted), 1, 0, 0, 0);
         if (result >= 0) {
             // Any answer ends the wait, an error or hang-up included: the
             // next write tells what it was (EPIPE for a pipe without a

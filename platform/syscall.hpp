@@ -1,66 +1,23 @@
 #pragma once
 
-// Raw Linux system calls on x86-64, for code that links no C library.
+// Raw Linux system calls, for code that links no C library.
 //
-// Kernel calling convention (x86-64 psABI, appendix A.2): the call number goes
-// in rax and the arguments in rdi, rsi, rdx, r10, r8, r9. The `syscall`
-// instruction returns the result in rax and overwrites rcx (with the return
-// address) and r11 (with the saved rflags); the kernel preserves every other
-// register. A result from -4095 to -1 is a negated errno value. The calls used
-// here return counts or zero on success, so any negative result is an error.
+// platform::sys::call(number, a1, ..., a5) makes system call `number` with up
+// to five arguments, each the width of a register, and returns the kernel's
+// result: a count or zero on success, and on failure the errno value negated,
+// from -4095 to -1, on every architecture. Where an architecture reports
+// failure in a flag instead (powerpc, mips), its call() turns the flag and
+// the positive errno into that same negative result, so that nothing above
+// this layer ever tests the architecture.
 //
 // Every call clobbers "memory": the kernel may read or write what the
 // arguments point to, so the compiler must not keep such memory in registers
 // across the call or drop stores it cannot see being read.
+//
+// The instruction, its registers and its error convention differ between
+// architectures: the build puts the one architecture's folder, under
+// platform/arch/, on the include path, and that folder's syscall_arch.hpp
+// holds them. The call numbers come from the kernel's <asm/unistd.h> for the
+// architecture being built.
 
-namespace platform::sys {
-
-inline long call(long number)
-{
-    long result;
-    asm volatile("syscall" : "=a"(result) : "a"(number) : "rcx", "r11", "memory");
-    return result;
-}
-
-inline long call(long number, long a1)
-{
-    long result;
-    asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a1) : "rcx", "r11", "memory");
-    return result;
-}
-
-inline long call(long number, long a1, long a2)
-{
-    long result;
-    asm volatile("syscall"
-                 : "=a"(result)
-                 : "a"(number), "D"(a1), "S"(a2)
-                 : "rcx", "r11", "memory");
-    return result;
-}
-
-inline long call(long number, long a1, long a2, long a3)
-{
-    long result;
-    asm volatile("syscall"
-                 : "=a"(result)
-                 : "a"(number), "D"(a1), "S"(a2), "d"(a3)
-                 : "rcx", "r11", "memory");
-    return result;
-}
-
-inline long call(long number, long a1, long a2, long a3, long a4)
-{
-    // The fourth argument travels in r10, not rcx as in a function call:
-    // `syscall` itself overwrites rcx. No constraint letter names r10, so the
-    // variable is pinned to it.
-    register long r10 asm("r10") = a4;
-    long result;
-    asm volatile("syscall"
-                 : "=a"(result)
-                 : "a"(number), "D"(a1), "S"(a2), "d"(a3), "r"(r10)
-                 : "rcx", "r11", "memory");
-    return result;
-}
-
-}  // namespace platform::sys
+#include "syscall_arch.hpp"

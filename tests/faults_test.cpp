@@ -82,28 +82,28 @@ TEST(WouldBlock, WaitsForRoomThenWritesAgain)
     Traced const t = trace({}, inject("write:error=EAGAIN:when=1"));
     EXPECT_EQ(describe(t.outcome.status), "exit 0");
     EXPECT_EQ(t.outcome.out, greeting_line) << t.log;
-    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "poll", "write", "exit_group"})) << t.log;
-    EXPECT_NE(t.calls.at(2).line.find("[{fd=1, events=POLLOUT}], 1, -1"), std::string::npos)
+    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "ppoll", "write", "exit_group"})) << t.log;
+    EXPECT_NE(t.calls.at(2).line.find("[{fd=1, events=POLLOUT}], 1, NULL, NULL, 0"), std::string::npos)
         << "waits on fd 1 for room, with no timeout: " << t.calls.at(2).line;
 }
 
 TEST(WouldBlock, InterruptedWaitIsResumed)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
-    Traced const t = trace({}, inject("write:error=EAGAIN:when=1", "poll:error=EINTR:when=1"));
+    Traced const t = trace({}, inject("write:error=EAGAIN:when=1", "ppoll:error=EINTR:when=1"));
     EXPECT_EQ(describe(t.outcome.status), "exit 0");
     EXPECT_EQ(t.outcome.out, greeting_line) << t.log;
-    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "poll", "poll", "write", "exit_group"}))
+    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "ppoll", "ppoll", "write", "exit_group"}))
         << t.log;
 }
 
 TEST(WouldBlock, FailedWaitEndsTheAttemptWithExitZero)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
-    Traced const t = trace({}, inject("write:error=EAGAIN", "poll:error=ENOMEM"));
+    Traced const t = trace({}, inject("write:error=EAGAIN", "ppoll:error=ENOMEM"));
     EXPECT_EQ(describe(t.outcome.status), "exit 0");
     EXPECT_EQ(t.outcome.err, "");
-    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "poll", "exit_group"})) << t.log;
+    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "ppoll", "exit_group"})) << t.log;
 }
 
 TEST(NothingWritten, WriteAcceptingNothingIsNotRetried)
