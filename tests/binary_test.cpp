@@ -1,6 +1,9 @@
-// The delivered executable itself: what it is on disk, the system calls it
-// makes, and where else it runs.
+// The delivered executable itself: what it is on disk, and the system calls
+// it makes.
 
+#include "support/elf.hpp"
+#include "support/status.hpp"
+#include "support/target.hpp"
 #include "support/tools.hpp"
 
 #include <elf.h>
@@ -15,120 +18,98 @@ using Names = std::vector<std::string>;
 
 TEST(SystemCalls, HappyPathIsOneWriteAndExitGroup)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    if (!target().emulated()) {
+        HELLO_REQUIRE_TOOL(strace, "strace");
+    }
     Traced const t = trace({});
-    EXPECT_EQ(describe(t.outcome.status), "exit 0");
-    ASSERT_EQ(names(t.calls), (Names{"execve", "write", "exit_group"})) << t.log;
-    EXPECT_TRUE(t.calls[1].line.starts_with(R"(write(1, "Hello, World!\n", 14))")) << t.log;
-    EXPECT_TRUE(t.calls[1].line.ends_with("= 14")) << t.log;
-    EXPECT_TRUE(t.calls[2].line.starts_with("exit_group(0)")) << t.log;
+    EXPECT_TRUE(exited_with(t.outcome.status, 0));
+    EXPECT_EQ(t.outcome.out, greeting_line);
+    ASSERT_EQ(names(t.calls), (Names{"write", "exit_group"})) << t.log;
+    Call const& write = t.calls[0];
+    ASSERT_EQ(write.args.size(), 3u) << write.line;
+    EXPECT_EQ(write.args[0], "1") << write.line;
+    EXPECT_EQ(write.args[2], "14") << write.line;
+    EXPECT_EQ(write.result, "14") << write.line;
+    EXPECT_EQ(t.calls[1].args, Names{"0"}) << t.calls[1].line;
 }
 
-// The executable's bytes, with typed views of its headers.
+// The executable's headers, read once for each test.
 class Elf : public testing::Test {
 protected:
     void SetUp() override
     {
         file = read_file(hello_path());
-        ASSERT_GE(file.size(), sizeof(Elf64_Ehdr));
-    }
-
-    Elf64_Ehdr const& header() const
-    {
-        return *reinterpret_cast<Elf64_Ehdr const*>(file.data());
-    }
-
-    std::vector<Elf64_Phdr> segments() const
-    {
-        return table<Elf64_Phdr>(header().e_phoff, header().e_phnum, header().e_phentsize);
-    }
-
-    std::vector<Elf64_Shdr> sections() const
-    {
-        return table<Elf64_Shdr>(header().e_shoff, header().e_shnum, header().e_shentsize);
-    }
-
-    // The `count` entries of `entry_size` bytes each that start at `offset`.
-    template <class Entry>
-    std::vector<Entry> table(std::size_t offset, std::size_t count, std::size_t entry_size) const
-    {
-        std::vector<Entry> result;
-        if (entry_size < sizeof(Entry) || offset + count * entry_size > file.size()) {
-            ADD_FAILURE() << "a header table outside the file";
-            return result;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            result.push_back(*reinterpret_cast<Entry const*>(file.data() + offset + i * entry_size));
-        }
-        return result;
+        ElfReading reading = read_elf(file);
+        ASSERT_TRUE(reading.headers) << hello_path() << ": " << reading.error;
+        elf = *reading.headers;
     }
 
     std::string file;
+    ElfHeaders elf;
 };
 
-TEST_F(Elf, IsA64BitX86ExecutableWithoutRelocation)
+TEST_F(Elf, IsAnExecutableForItsPlatformWithoutRelocation)
 {
-    EXPECT_EQ(file.compare(0, SELFMAG, ELFMAG), 0);
-    EXPECT_EQ(header().e_ident[EI_CLASS], ELFCLASS64);
-    EXPECT_EQ(header().e_ident[EI_DATA], ELFDATA2LSB);
-    EXPECT_EQ(header().e_ident[EI_OSABI], ELFOSABI_NONE);
-    EXPECT_EQ(header().e_machine, EM_X86_64);
-    EXPECT_EQ(header().e_type, ET_EXEC) << "a fixed-address executable, not a PIE to relocate";
+    ElfFacts const& expected = elf_facts(target().platform);
+    EXPECT_EQ(elf.elf_class, expected.elf_class);
+    EXPECT_EQ(elf.byte_order, expected.byte_order);
+    EXPECT_EQ(elf.machine, expected.machine);
+    EXPECT_EQ(elf.os_abi, ELFOSABI_NONE);
+    EXPECT_EQ(elf.type, ET_EXEC) << "a fixed-address executable, not a PIE to relocate";
 }
 
 TEST_F(Elf, IsStaticWithNothingToLoadOrResolve)
 {
-    for (Elf64_Phdr const& segment : segments()) {
-        EXPECT_NE(segment.p_type, PT_INTERP) << "a program interpreter";
-        EXPECT_NE(segment.p_type, PT_DYNAMIC) << "dynamic linking information";
-        EXPECT_NE(segment.p_type, PT_TLS) << "thread-local storage to set up";
+    for (ElfSegment const& segment : elf.segments) {
+        EXPECT_NE(segment.type, PT_INTERP) << "a program interpreter";
+        EXPECT_NE(segment.type, PT_DYNAMIC) << "dynamic linking information";
+        EXPECT_NE(segment.type, PT_TLS) << "thread-local storage to set up";
     }
-    for (Elf64_Shdr const& section : sections()) {
-        EXPECT_NE(section.sh_type, SHT_DYNAMIC);
-        EXPECT_NE(section.sh_type, SHT_DYNSYM);
-        EXPECT_NE(section.sh_type, SHT_RELA);
-        EXPECT_NE(section.sh_type, SHT_REL);
-        if (section.sh_type == SHT_SYMTAB) {
-            auto const* symbols = reinterpret_cast<Elf64_Sym const*>(file.data() + section.sh_offset);
-            for (std::size_t i = 1; i < section.sh_size / sizeof(Elf64_Sym); ++i) {
-                EXPECT_NE(symbols[i].st_shndx, SHN_UNDEF) << "undefined symbol " << i;
-            }
-        }
+    for (ElfSection const& section : elf.sections) {
+        EXPECT_NE(section.type, SHT_DYNAMIC) << section.name;
+        EXPECT_NE(section.type, SHT_DYNSYM) << section.name;
+        EXPECT_NE(section.type, SHT_RELA) << section.name;
+        EXPECT_NE(section.type, SHT_REL) << section.name;
     }
 }
 
-TEST_F(Elf, HasNoWritableSegmentAndANonExecutableStack)
+TEST_F(Elf, CarriesNoSymbolsNoteOrBuildId)
+{
+    // What would make two builds of the same code differ, or tell where and
+    // with what they were made: a symbol table, a build id or other note, the
+    // compiler's .comment.
+    for (ElfSegment const& segment : elf.segments) {
+        EXPECT_NE(segment.type, PT_NOTE) << "a note segment";
+    }
+    for (ElfSection const& section : elf.sections) {
+        EXPECT_NE(section.type, SHT_SYMTAB) << "a symbol table: " << section.name;
+        EXPECT_NE(section.type, SHT_NOTE) << "a note: " << section.name;
+        EXPECT_FALSE(section.name.starts_with(".note")) << section.name;
+        EXPECT_NE(section.name, ".comment");
+    }
+}
+
+TEST_F(Elf, HasOneReadOnlyExecutableSegmentAndANonExecutableStack)
 {
     int loads = 0;
     bool stack_header = false;
-    for (Elf64_Phdr const& segment : segments()) {
-        if (segment.p_type == PT_LOAD) {
+    for (ElfSegment const& segment : elf.segments) {
+        if (segment.type == PT_LOAD) {
             ++loads;
-            EXPECT_EQ(segment.p_flags & PF_W, 0u) << "a writable segment at " << segment.p_vaddr;
+            EXPECT_EQ(segment.flags, PF_R | PF_X) << "a load segment that is not read-and-execute only";
         }
-        if (segment.p_type == PT_GNU_STACK) {
+        if (segment.type == PT_GNU_STACK) {
             stack_header = true;
-            EXPECT_EQ(segment.p_flags & PF_X, 0u) << "an executable stack";
+            EXPECT_EQ(segment.flags & PF_X, 0u) << "an executable stack";
         }
     }
-    EXPECT_GE(loads, 1);
+    EXPECT_EQ(loads, 1);
     EXPECT_TRUE(stack_header) << "without PT_GNU_STACK the kernel may make the stack executable";
 }
 
-TEST_F(Elf, FitsInOneKibibyte)
+TEST_F(Elf, IsSmall)
 {
-    EXPECT_LE(file.size(), 1024u);
-}
-
-TEST(BaselineCpu, RunsOnAProcessorWithOnlyTheOriginalInstructionSet)
-{
-    HELLO_REQUIRE_TOOL(qemu, "qemu-x86_64");
-    // qemu64 without these three features offers nothing beyond the first
-    // x86-64 processors; qemu stops with an illegal instruction on anything newer.
-    Outcome const o = run({.program = qemu, .argv = {qemu, "-cpu", "qemu64,-pni,-cx16,-lahf-lm", hello_path()}});
-    EXPECT_EQ(describe(o.status), "exit 0") << o.err;
-    EXPECT_EQ(o.out, greeting_line);
-    EXPECT_EQ(o.err, "");
+    EXPECT_LE(file.size(), elf_facts(target().platform).limit);
 }
 
 TEST(Valgrind, MemcheckFindsNothing)
@@ -136,9 +117,8 @@ TEST(Valgrind, MemcheckFindsNothing)
     HELLO_REQUIRE_TOOL(valgrind, "valgrind");
     // Memcheck also checks that every byte handed to write is initialised.
     std::string const log = temporary_path("valgrind.log");
-    Outcome const o = run({.program = valgrind,
-                           .argv = {valgrind, "-q", "--error-exitcode=99", "--log-file=" + log, hello_path()}});
-    EXPECT_EQ(describe(o.status), "exit 0") << read_file(log);
+    Outcome const o = run({.outer = {valgrind, "-q", "--error-exitcode=99", "--log-file=" + log}});
+    EXPECT_TRUE(exited_with(o.status, 0)) << read_file(log);
     EXPECT_EQ(o.out, greeting_line);
     EXPECT_EQ(read_file(log), "");
 }

@@ -2,8 +2,10 @@
 // stays 0; a pipe or socket without a reader ends the process by SIGPIPE.
 
 #include "support/launch.hpp"
+#include "support/status.hpp"
 #include "support/tools.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -21,7 +23,7 @@ namespace {
 TEST(WriteError, ClosedStandardOutputExitsZeroSilently)
 {
     Outcome const o = run({.before_exec = [] { ::close(1); }});
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     EXPECT_EQ(o.err, "");
 }
 
@@ -32,7 +34,7 @@ TEST(WriteError, AllThreeStandardDescriptorsClosedExitsZero)
         ::close(1);
         ::close(2);
     }});
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
 }
 
 TEST(WriteError, ReadOnlyStandardOutputExitsZeroAndLeavesTheFile)
@@ -40,7 +42,7 @@ TEST(WriteError, ReadOnlyStandardOutputExitsZeroAndLeavesTheFile)
     std::string const path = temporary_path("read-only");
     std::ofstream{path} << "kept\n";
     Outcome const o = run_with_output(path, O_RDONLY);
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(read_file(path), "kept\n");
 }
@@ -48,7 +50,7 @@ TEST(WriteError, ReadOnlyStandardOutputExitsZeroAndLeavesTheFile)
 TEST(WriteError, FullDeviceExitsZeroSilently)
 {
     Outcome const o = run_with_output("/dev/full", O_WRONLY);
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     EXPECT_EQ(o.err, "");
 }
 
@@ -99,7 +101,7 @@ TEST_P(BrokenPipe, EndsBySigpipe)
         }
     }});
     ::close(writer);
-    EXPECT_EQ(describe(o.status), "signal SIGPIPE");
+    EXPECT_TRUE(killed_by(o.status, SIGPIPE));
     EXPECT_EQ(o.err, "");
 }
 
@@ -114,26 +116,38 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenCase{"SocketBlocked", true, PipeSignal::blocked}),
     [](testing::TestParamInfo<BrokenCase> const& info) { return info.param.name; });
 
-TEST(BrokenPipe, AsTheFirstProcessOfAPidNamespaceExitsTwo)
+// The command that runs the rest of its command line as process 1 of a new
+// PID namespace: directly as root, otherwise inside a new user namespace too.
+// Ends the test as unavailable when that cannot be done here (unshare
+// missing, or user namespaces switched off), which is told apart from
+// anything the program does by trying it with /bin/true first.
+#define HELLO_NEW_PID_NAMESPACE(variable)                                                          \
+    HELLO_REQUIRE_TOOL(variable##_unshare, "unshare");                                             \
+    std::vector<std::string> const variable =                                                      \
+        ::geteuid() == 0 ? std::vector<std::string>{variable##_unshare, "--pid", "--fork"}          \
+                         : std::vector<std::string>{variable##_unshare, "--user", "--map-root-user", \
+                                                    "--pid", "--fork"};                           \
+    if (Outcome const probe = run_command(with(variable, "/bin/true")); probe.status != 0) {      \
+        HELLO_UNAVAILABLE("unshare cannot make a PID namespace here: " << probe.err);             \
+    }
+
+std::vector<std::string> with(std::vector<std::string> command, std::string const& last)
+{
+    command.push_back(last);
+    return command;
+}
+
+TEST(PidNamespace, AsItsFirstProcessABrokenPipeExitsTwo)
 {
     // A container's entry point is process 1 of its PID namespace, and the
     // kernel delivers no signal to that process that it has no handler for:
     // SIGPIPE cannot end it, so it exits with status 2.
-    HELLO_REQUIRE_TOOL(unshare, "unshare");
-    std::vector<std::string> const as_first_process{unshare, "--user", "--map-root-user", "--pid", "--fork"};
-    std::vector<std::string> probe = as_first_process;
-    probe.push_back("/bin/true");
-    if (Outcome const o = run({.program = unshare, .argv = probe}); o.status != 0) {
-        GTEST_SKIP() << "no new PID namespace here: " << o.err;
-    }
-
+    HELLO_NEW_PID_NAMESPACE(first_process);
     Pipe const p = make_pipe();
     ::close(p.read);
-    std::vector<std::string> argv = as_first_process;
-    argv.push_back(hello_path());
-    Outcome const o = run({.program = unshare, .argv = argv, .before_exec = output_to(p.write)});
+    Outcome const o = run({.before_exec = output_to(p.write), .outer = first_process});
     ::close(p.write);
-    EXPECT_EQ(describe(o.status), "exit 2");
+    EXPECT_TRUE(exited_with(o.status, 2));
     EXPECT_EQ(o.err, "");
 }
 
@@ -218,7 +232,7 @@ TEST(NonBlocking, FullPipeWaitsAsleepThenDeliversTheLineWhole)
     make_blocking(p.read);
     std::string const received = read_all(p.read);
     ::close(p.read);
-    EXPECT_EQ(describe(wait_for(pid)), "exit 0");
+    EXPECT_TRUE(exited_with(wait_for(pid), 0));
     std::string expected = filler;
     expected += greeting_line;
     EXPECT_TRUE(received == expected) << "received " << received.size() << " bytes, the last "
@@ -232,7 +246,7 @@ TEST(NonBlocking, FullPipeWhoseReaderLeavesEndsBySigpipe)
     pid_t const pid = start_on_full_pipe(p, filler);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ::close(p.read);  // while the program waits for room
-    EXPECT_EQ(describe(wait_for(pid)), "signal SIGPIPE");
+    EXPECT_TRUE(killed_by(wait_for(pid), SIGPIPE));
 }
 
 TEST(NonBlocking, SocketWithRoomTakesTheLineAtOnce)
@@ -241,7 +255,7 @@ TEST(NonBlocking, SocketWithRoomTakesTheLineAtOnce)
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds), 0);
     Outcome const o = run({.before_exec = output_to(fds[1])});
     ::close(fds[1]);
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     make_blocking(fds[0]);
     EXPECT_EQ(read_all(fds[0]), greeting_line);
     ::close(fds[0]);

@@ -2,6 +2,7 @@
 // short, interrupted, would-block and failing writes.
 
 #include "support/tools.hpp"
+#include "support/status.hpp"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -12,15 +13,14 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// strace's -e inject=FAULT, as two arguments.
-std::vector<std::string> inject(std::string const& fault)
+// Runs the program with `faults`, each strace's inject=FAULT.
+Traced with_faults(Launch const& launch, std::vector<std::string> const& faults)
 {
-    return {"-e", "inject=" + fault};
-}
-
-std::vector<std::string> inject(std::string const& first, std::string const& second)
-{
-    return {"-e", "inject=" + first, "-e", "inject=" + second};
+    std::vector<std::string> options;
+    for (std::string const& fault : faults) {
+        options.push_back("inject=" + fault);
+    }
+    return inject(launch, options);
 }
 
 class ShortFirstWrite : public testing::TestWithParam<int> {};
@@ -31,10 +31,10 @@ TEST_P(ShortFirstWrite, RestOfTheLineFollowsFromWhereItStopped)
     int const accepted = GetParam();
     // The injected call writes nothing and claims `accepted` bytes, so what
     // arrives is exactly what the program wrote next.
-    Traced const t = trace({}, inject("write:retval=" + std::to_string(accepted) + ":when=1"));
-    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    Traced const t = with_faults({}, {"write:retval=" + std::to_string(accepted) + ":when=1"});
+    EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.out, greeting_line.substr(static_cast<std::size_t>(accepted))) << t.log;
-    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "write", "exit_group"})) << t.log;
+    EXPECT_EQ(names(t.calls), (Names{"write", "write", "exit_group"})) << t.log;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLength, ShortFirstWrite, testing::Range(1, 14));
@@ -43,8 +43,8 @@ TEST(ShortWrites, OneByteAtATimeStillDeliversTheLine)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
     // Thirteen calls in a row accept one byte each; the fourteenth is real.
-    Traced const t = trace({}, inject("write:retval=1:when=1..13"));
-    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    Traced const t = with_faults({}, {"write:retval=1:when=1..13"});
+    EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.out, "\n") << t.log;
     EXPECT_EQ(count(t.calls, "write"), 14) << t.log;
 }
@@ -65,8 +65,8 @@ class InterruptedWrite : public testing::TestWithParam<Interrupted> {};
 TEST_P(InterruptedWrite, IsRetriedUntilTheLineIsOut)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
-    Traced const t = trace({}, inject("write:error=EINTR:when=" + GetParam().when));
-    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    Traced const t = with_faults({}, {"write:error=EINTR:when=" + GetParam().when});
+    EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.out, greeting_line) << t.log;
     EXPECT_EQ(count(t.calls, "write"), GetParam().writes) << t.log;
 }
@@ -79,42 +79,45 @@ INSTANTIATE_TEST_SUITE_P(Times, InterruptedWrite,
 TEST(WouldBlock, WaitsForRoomThenWritesAgain)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
-    Traced const t = trace({}, inject("write:error=EAGAIN:when=1"));
-    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    Traced const t = with_faults({}, {"write:error=EAGAIN:when=1"});
+    EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.out, greeting_line) << t.log;
-    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "ppoll", "write", "exit_group"})) << t.log;
-    EXPECT_NE(t.calls.at(2).line.find("[{fd=1, events=POLLOUT}], 1, NULL, NULL, 0"), std::string::npos)
-        << "waits on fd 1 for room, with no timeout: " << t.calls.at(2).line;
+    EXPECT_EQ(names(t.calls), (Names{"write", "ppoll", "write", "exit_group"})) << t.log;
+    ASSERT_GE(t.calls.size(), 2u) << t.log;
+    Call const& wait = t.calls[1];
+    ASSERT_GE(wait.args.size(), 3u) << wait.line;
+    EXPECT_EQ(wait.args[0], "[{fd=1, events=POLLOUT}]") << "waits on fd 1 for room: " << wait.line;
+    EXPECT_EQ(wait.args[2], "NULL") << "with no timeout: " << wait.line;
 }
 
 TEST(WouldBlock, InterruptedWaitIsResumed)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
-    Traced const t = trace({}, inject("write:error=EAGAIN:when=1", "ppoll:error=EINTR:when=1"));
-    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    Traced const t = with_faults({}, {"write:error=EAGAIN:when=1", "ppoll:error=EINTR:when=1"});
+    EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.out, greeting_line) << t.log;
-    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "ppoll", "ppoll", "write", "exit_group"}))
+    EXPECT_EQ(names(t.calls), (Names{"write", "ppoll", "ppoll", "write", "exit_group"}))
         << t.log;
 }
 
 TEST(WouldBlock, FailedWaitEndsTheAttemptWithExitZero)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
-    Traced const t = trace({}, inject("write:error=EAGAIN", "ppoll:error=ENOMEM"));
-    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    Traced const t = with_faults({}, {"write:error=EAGAIN", "ppoll:error=ENOMEM"});
+    EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.err, "");
-    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "ppoll", "exit_group"})) << t.log;
+    EXPECT_EQ(names(t.calls), (Names{"write", "ppoll", "exit_group"})) << t.log;
 }
 
 TEST(NothingWritten, WriteAcceptingNothingIsNotRetried)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
     // Every write would return 0: trying again would loop for ever.
-    Traced const t = trace({}, inject("write:retval=0"));
-    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    Traced const t = with_faults({}, {"write:retval=0"});
+    EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.out, "");
     EXPECT_EQ(t.outcome.err, "");
-    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "exit_group"})) << t.log;
+    EXPECT_EQ(names(t.calls), (Names{"write", "exit_group"})) << t.log;
 }
 
 class FailedWrite : public testing::TestWithParam<std::string> {};
@@ -122,11 +125,11 @@ class FailedWrite : public testing::TestWithParam<std::string> {};
 TEST_P(FailedWrite, IsDisregardedWithExitZero)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
-    Traced const t = trace({}, inject("write:error=" + GetParam()));
-    EXPECT_EQ(describe(t.outcome.status), "exit 0");
+    Traced const t = with_faults({}, {"write:error=" + GetParam()});
+    EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.out, "");
     EXPECT_EQ(t.outcome.err, "");
-    EXPECT_EQ(names(t.calls), (Names{"execve", "write", "exit_group"})) << t.log;
+    EXPECT_EQ(names(t.calls), (Names{"write", "exit_group"})) << t.log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, FailedWrite,
@@ -137,15 +140,16 @@ TEST(BrokenPipe, ReportedWithoutTheSignalStillEndsBySigpipe)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
     // An injected EPIPE comes without the kernel's signal: the program raises it.
-    Traced const t = trace({}, inject("write:error=EPIPE"));
-    EXPECT_EQ(describe(t.outcome.status), "signal SIGPIPE") << t.log;
+    Traced const t = with_faults({}, {"write:error=EPIPE"});
+    EXPECT_TRUE(killed_by(t.outcome.status, SIGPIPE)) << t.log;
     EXPECT_NE(t.log.find("+++ killed by SIGPIPE +++"), std::string::npos) << t.log;
 }
 
 TEST(BrokenPipe, WithSigpipeIgnoredStillEndsBySigpipe)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
-    Traced const t = trace({.before_exec = [] { signal(SIGPIPE, SIG_IGN); }}, inject("write:error=EPIPE"));
+    Traced const t = with_faults({.before_exec = [] { signal(SIGPIPE, SIG_IGN); }}, {"write:error=EPIPE"});
+    EXPECT_TRUE(killed_by(t.outcome.status, SIGPIPE)) << t.log;
     EXPECT_NE(t.log.find("+++ killed by SIGPIPE +++"), std::string::npos) << t.log;
     EXPECT_EQ(t.outcome.err, "");
 }
@@ -154,8 +158,8 @@ TEST(BrokenPipe, WhenTheSignalCannotBeRaisedExitsTwo)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
     // As under a sandbox that refuses kill: no signal can end the process.
-    Traced const t = trace({}, inject("write:error=EPIPE", "kill:error=EPERM"));
-    EXPECT_EQ(describe(t.outcome.status), "exit 2") << t.log;
+    Traced const t = with_faults({}, {"write:error=EPIPE", "kill:error=EPERM"});
+    EXPECT_TRUE(exited_with(t.outcome.status, 2)) << t.log;
     EXPECT_EQ(t.outcome.err, "");
     EXPECT_EQ(count(t.calls, "write"), 1) << t.log;
 }

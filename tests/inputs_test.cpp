@@ -3,6 +3,7 @@
 // as they are.
 
 #include "support/launch.hpp"
+#include "support/status.hpp"
 
 #include <csignal>
 #include <fcntl.h>
@@ -41,7 +42,7 @@ class Unchanged : public testing::TestWithParam<Given> {};
 TEST_P(Unchanged, SameLineAndExitStatus)
 {
     Outcome const o = run(GetParam().launch);
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     EXPECT_EQ(o.out, greeting_line);
     EXPECT_EQ(o.err, "");
 }
@@ -151,7 +152,7 @@ TEST(StandardInput, DataWaitingThereIsLeftUnread)
     ASSERT_EQ(::write(in.write, waiting.data(), waiting.size()), static_cast<ssize_t>(waiting.size()));
     ::close(in.write);
     Outcome const o = run({.before_exec = output_to(in.read, 0)});
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     EXPECT_EQ(o.out, greeting_line);
     EXPECT_EQ(read_all(in.read), waiting);
     ::close(in.read);
@@ -163,7 +164,7 @@ TEST(StandardError, ClosedStandardInputAndErrorChangeNothing)
         ::close(0);
         ::close(2);
     }});
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     EXPECT_EQ(o.out, greeting_line);
 }
 

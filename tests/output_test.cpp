@@ -1,6 +1,7 @@
 // Where the line goes: every kind of destination a parent hands over as fd 1.
 
 #include "support/launch.hpp"
+#include "support/status.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -18,7 +19,7 @@ namespace {
 TEST(Output, PipeGetsExactlyTheLine)
 {
     Outcome const o = run({});
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     EXPECT_EQ(o.out, greeting_line);
     EXPECT_EQ(o.err, "");
 }
@@ -27,7 +28,7 @@ TEST(Output, RegularFileHoldsExactlyTheLine)
 {
     std::string const path = temporary_path("out");
     Outcome const o = run_with_output(path, O_WRONLY | O_TRUNC);
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     EXPECT_EQ(read_file(path), greeting_line);
     EXPECT_EQ(o.err, "");
 }
@@ -37,7 +38,7 @@ TEST(Output, AppendingFileKeepsWhatWasThere)
     // `hello >> log` twice.
     std::string const path = temporary_path("log");
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(describe(run_with_output(path, O_WRONLY | O_APPEND).status), "exit 0");
+        EXPECT_TRUE(exited_with(run_with_output(path, O_WRONLY | O_APPEND).status, 0));
     }
     EXPECT_EQ(read_file(path), std::string(greeting_line) + std::string(greeting_line));
 }
@@ -54,7 +55,7 @@ TEST(Output, FileOpenedAtAnOffsetGetsTheLineThere)
     ASSERT_EQ(::lseek(fd, 5, SEEK_SET), 5);
     Outcome const o = run({.before_exec = output_to(fd)});
     ::close(fd);
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     EXPECT_EQ(read_file(path), "....." + std::string(greeting_line) + std::string(11, '.'));
 }
 
@@ -64,7 +65,7 @@ TEST(Output, StreamSocketGetsExactlyTheLine)
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
     Outcome const o = run({.before_exec = output_to(fds[1])});
     ::close(fds[1]);
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     EXPECT_EQ(read_all(fds[0]), greeting_line);
     ::close(fds[0]);
 }
@@ -76,7 +77,7 @@ TEST(Output, DatagramSocketGetsTheLineAsOneMessage)
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, fds), 0);
     Outcome const o = run({.before_exec = output_to(fds[1])});
     ::close(fds[1]);
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     char buffer[64];
     ssize_t const n = ::recv(fds[0], buffer, sizeof buffer, MSG_DONTWAIT);
     ASSERT_GT(n, 0);
@@ -102,7 +103,7 @@ TEST(Output, TerminalShowsTheLine)
     ASSERT_EQ(::tcsetattr(terminal, TCSANOW, &mode), 0);
 
     Outcome const o = run({.before_exec = output_to(terminal)});
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     EXPECT_EQ(o.err, "");
 
     std::string shown;
@@ -123,7 +124,7 @@ TEST(Output, TerminalShowsTheLine)
 TEST(Output, DevNullTakesTheLine)
 {
     Outcome const o = run_with_output("/dev/null", O_WRONLY);
-    EXPECT_EQ(describe(o.status), "exit 0");
+    EXPECT_TRUE(exited_with(o.status, 0));
     EXPECT_EQ(o.err, "");
 }
 

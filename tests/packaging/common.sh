@@ -10,7 +10,12 @@ fail() {
     exit 1
 }
 
-skip() {
+# Something this machine lacks: skipped, or a failure under
+# HELLO_REQUIRE_TOOLS=1, where nothing may be skipped.
+unavailable() {
+    if [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ]; then
+        fail "$* (HELLO_REQUIRE_TOOLS=1: nothing may skip)"
+    fi
     echo "SKIPPED: $*"
     exit 77
 }

@@ -3,7 +3,7 @@
 # Usage: image.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 build=$1
-command -v python3 > /dev/null || skip "python3 is not installed"
+command -v python3 > /dev/null || unavailable "python3 is not installed"
 
 cmake --build "$build" --target image > /dev/null
 rootfs=$scratch/rootfs
@@ -22,7 +22,7 @@ if [ "$(id -u)" = 0 ]; then
 elif command -v bwrap > /dev/null; then
     bwrap --bind "$rootfs" / --unshare-all --die-with-parent /hello > "$scratch/out" || fail "exit status $?"
 else
-    skip "neither root for chroot nor bubblewrap to run the image's root"
+    unavailable "neither root for chroot nor bubblewrap to run the image's root"
 fi
 cmp -s "$scratch/out" "$scratch/expected" || fail "in the empty root it wrote: $(od -c "$scratch/out")"
 echo "ran /hello alone in the image's root: the line and exit 0"

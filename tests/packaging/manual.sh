@@ -4,7 +4,7 @@
 source "$(dirname "$0")/common.sh"
 page=$1/man/hello.1
 
-command -v groff > /dev/null || skip "groff is not installed"
+command -v groff > /dev/null || unavailable "groff is not installed"
 warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed: $warnings"
 [ -z "$warnings" ] || fail "groff warns: $warnings"
 

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/common.sh"
 source_dir=$1
 compiler=$2
-command -v python3 > /dev/null || skip "python3 is not installed, which the image needs"
+command -v python3 > /dev/null || unavailable "python3 is not installed, which the image needs"
 
 build_in() {
     local sources=$scratch/$1 build=$scratch/$2

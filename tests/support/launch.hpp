@@ -1,8 +1,11 @@
 #pragma once
 
 // Starting the program under test the way a parent would: a fork, whatever
-// the test sets up in the child, then execve.
+// the test sets up in the child, then execve. How the binary itself is
+// started, directly or behind an emulator, is the target's business
+// (support/target.hpp); a test says only what it hands the program.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,12 +17,15 @@ namespace hello_test {
 // The greeting line, byte for byte.
 inline constexpr std::string_view greeting_line = "Hello, World!\n";
 
-// The program the build made.
+// The program the build made for this run's platform.
 std::string const& hello_path();
 
+// How long any wait on a child may take before the child is killed and the
+// test fails. Every run here takes well under a second, emulated or traced.
+inline constexpr std::chrono::seconds deadline{5};
+
 struct Launch {
-    std::string program = hello_path();
-    // The whole argument vector, argv[0] included; it may be empty.
+    // The program's whole argument vector, argv[0] included; it may be empty.
     std::vector<std::string> argv{hello_path()};
     // The whole environment.
     std::vector<std::string> env{};
@@ -28,6 +34,14 @@ struct Launch {
     // disposition, signal mask or limit; it must not return on failure, but
     // call fail_in_child().
     std::function<void()> before_exec{};
+    // Commands put in front of the program, each with its arguments:
+    // `outer` first (unshare, say), then a tracer if the run is traced, then
+    // `inner` (a helper that sets something up and executes the rest), then
+    // the program, behind its emulator if it has one.
+    std::vector<std::string> outer{};
+    std::vector<std::string> inner{};
+    // Options for the emulator, such as qemu's -strace; unused natively.
+    std::vector<std::string> emulator_options{};
 };
 
 // A before_exec step that makes `fd` the child's descriptor `target`
@@ -37,6 +51,16 @@ std::function<void()> output_to(int fd, int target = 1);
 // Reports a failed set-up step and ends the child with status 127.
 [[noreturn]] void fail_in_child(char const* what);
 
+// What a launch executes: the file, found on PATH, and its whole vector.
+struct Command {
+    std::string file;
+    std::vector<std::string> argv;
+};
+
+// The command a launch executes, with `tracer` (strace and its options)
+// between the outer and inner commands.
+Command command_line(Launch const& launch, std::vector<std::string> const& tracer = {});
+
 struct Outcome {
     int status = 0;    // as waitpid reports it
     std::string out;   // what reached fd 1 while it was the capture pipe
@@ -44,20 +68,25 @@ struct Outcome {
 };
 
 // Starts the launch without capturing anything, and returns the child's pid.
-pid_t spawn(Launch const& launch);
+// The child leads a process group of its own, so that a hung run can be
+// ended whole, with whatever it started.
+pid_t spawn(Launch const& launch, std::vector<std::string> const& tracer = {});
 
-// Runs the launch to its end, capturing fds 1 and 2.
-Outcome run(Launch const& launch);
+// Runs the launch to its end, capturing fds 1 and 2; fails the test if that
+// takes longer than the deadline.
+Outcome run(Launch const& launch, std::vector<std::string> const& tracer = {});
+
+// Runs any command, not the program, capturing fds 1 and 2 (to see whether a
+// tool works here).
+Outcome run_command(std::vector<std::string> const& argv);
 
 // Runs the program with standard output opened on `path` with `flags`, as a
 // shell's redirection does; fd 2 is still captured.
 Outcome run_with_output(std::string const& path, int flags);
 
-// Waits for `pid` and returns its wait status.
-int wait_for(pid_t pid);
-
-// A wait status in words, "exit 0" or "signal SIGPIPE", for readable failures.
-std::string describe(int status);
+// Waits for `pid` and returns its wait status. Past the deadline, kills its
+// process group and fails the test, saying that `what` did not happen.
+int wait_for(pid_t pid, std::string_view what = "the program to exit");
 
 // Every file descriptor the test opens is close-on-exec, so the child starts
 // with only what before_exec hands it.
@@ -67,11 +96,12 @@ struct Pipe {
 };
 Pipe make_pipe(int extra_flags = 0);
 
-// The whole remaining content of `fd`, read until end of file.
+// The whole remaining content of `fd`, read until end of file; fails the
+// test and returns what came if the end has not come by the deadline.
 std::string read_all(int fd);
 
 // A fresh, empty file in the test's own temporary folder, named after the
-// running test; returns its path.
+// running test; returns its path. The folder goes when the test program ends.
 std::string temporary_path(std::string_view name);
 
 std::string read_file(std::string const& path);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Well-known tools the tests drive the program with: strace to watch and
-// fault its system calls, qemu-user and valgrind to run it elsewhere.
+// fault its system calls from outside, and the emulator's own log of the
+// calls a program under emulation makes.
 
 #include "support/launch.hpp"
 
@@ -14,22 +15,44 @@ namespace hello_test {
 // The full path of `tool` on PATH, if it is installed.
 std::optional<std::string> find_tool(std::string const& tool);
 
-// One system call as strace logged it.
+// True when HELLO_REQUIRE_TOOLS=1: then a missing or unusable tool fails the
+// test that needs it instead of skipping it.
+bool tools_required();
+
+// One system call the program made.
 struct Call {
-    std::string name;  // "write"
-    std::string line;  // the whole line, arguments and result
+    std::string name;               // "write"
+    std::vector<std::string> args{};  // as the log shows them: "1", "14", "0x8005b0"
+    std::string result{};           // "14", "-1 EPIPE (Broken pipe)"; empty if it never returned
+    std::string line;               // the whole line, for messages
 };
 
 struct Traced {
-    Outcome outcome;          // strace passes on the program's exit or signal
-    std::vector<Call> calls;  // execve first
+    Outcome outcome;          // how the program ended, as if untraced
+    std::vector<Call> calls;  // in order, from the first after execve
     std::string log;          // the whole log, for failure messages
 };
 
-// Runs `launch` under strace with `options` (such as "-e",
-// "inject=write:error=EIO"). strace logs to a file, never to fd 2, so what
-// the program itself writes there stays visible.
-Traced trace(Launch launch, std::vector<std::string> const& options = {});
+// Runs `launch` and logs every system call the program makes: under strace
+// natively, and with the emulator's own log under emulation, which shows the
+// program's calls rather than the emulator's.
+Traced trace(Launch const& launch);
+
+// Runs `launch` under strace with `faults` (such as
+// "inject=write:error=EIO"), each passed as -e FAULT. Under emulation strace
+// watches the emulator, which makes the program's writes and waits as its
+// own, so the calls kept are those either way: writes to fd 1, waits on
+// fd 1, and exit_group.
+Traced inject(Launch const& launch, std::vector<std::string> const& faults);
+
+// The strace command that traces whatever it runs, with every process and
+// thread logged to a file of its own beside `log_path`, and what those files
+// hold, one after the other.
+std::vector<std::string> strace_command(std::string const& log_path);
+std::string read_strace_logs(std::string const& log_path);
+
+// The calls in a log written by strace or by qemu's -strace.
+std::vector<Call> calls_in(std::string const& log);
 
 // The names of the calls, in order.
 std::vector<std::string> names(std::vector<Call> const& calls);
@@ -39,11 +62,22 @@ int count(std::vector<Call> const& calls, std::string const& name);
 
 }  // namespace hello_test
 
-// Skips the running test with the reason when `tool` is not installed, and
+// Ends the running test for want of something this machine lacks: skipped
+// with the reason, or failed under HELLO_REQUIRE_TOOLS=1, where nothing may
+// be skipped.
+#define HELLO_UNAVAILABLE(reason)                                                    \
+    do {                                                                             \
+        if (::hello_test::tools_required()) {                                        \
+            GTEST_FAIL() << reason << " (HELLO_REQUIRE_TOOLS=1: nothing may skip)"; \
+        }                                                                            \
+        GTEST_SKIP() << reason;                                                      \
+    } while (false)
+
+// Ends the running test as unavailable when `tool` is not installed, and
 // otherwise gives its path.
 #define HELLO_REQUIRE_TOOL(variable, tool)                                              \
     std::optional<std::string> const variable##_found = ::hello_test::find_tool(tool);   \
     if (!variable##_found) {                                                             \
-        GTEST_SKIP() << tool << " is not installed";                                     \
+        HELLO_UNAVAILABLE(tool << " is not installed");                                  \
     }                                                                                    \
     std::string const variable = *variable##_found

@@ -1,0 +1,43 @@
+#pragma once
+
+// Which build of the program the tests run, and how it is started: the seam
+// between what a test hands the program and the way the binary is launched.
+//
+// The same test binary runs once for each platform. Natively, the program
+// is started directly. For any other platform, and for the x86-64 baseline
+// processor, it runs behind an emulator prefix (qemu-user with an explicit
+// processor model); every test case is the same either way.
+
+#include <string>
+#include <vector>
+
+namespace hello_test {
+
+struct Target {
+    std::string platform = "amd64";     // a name from the build's platform table
+    std::string binary;                 // the executable under test
+    std::vector<std::string> emulator{};  // empty, or {"qemu-aarch64", "-cpu", "cortex-a53"}
+
+    bool emulated() const { return !emulator.empty(); }
+};
+
+// The target of this run.
+Target const& target();
+
+// Takes the target from the options the build registers each platform's
+// tests with, and removes them from argv:
+//   --hello-platform=NAME --hello-binary=PATH --hello-emulator=PROGRAM --hello-cpu=MODEL
+// Without them, the target is the native build, run directly.
+void configure_target(int& argc, char** argv);
+
+// What the ELF file of each platform must say about itself.
+struct ElfFacts {
+    int elf_class;      // ELFCLASS32 or ELFCLASS64
+    int byte_order;     // ELFDATA2LSB or ELFDATA2MSB
+    int machine;        // EM_*
+    std::size_t limit;  // the most bytes the file may have
+};
+
+ElfFacts const& elf_facts(std::string const& platform);
+
+}  // namespace hello_test
