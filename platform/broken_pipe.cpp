@@ -13,10 +13,19 @@ namespace {
 
 void raise_broken_pipe()
 {
+    // Only a positive result is a pid. Under a filter that refuses getpid the
+    // result is a negated errno, and kill given -1 signals every process the
+    // caller may signal, given another negative number a whole process
+    // group: then nothing is sent, and the caller's last resort ends the
+    // process instead.
+    long const pid = sys::call(__NR_getpid);
+    if (pid <= 0) {
+        return;
+    }
     // The process has one thread, so a signal sent to the process is sent to
     // this thread, and it is delivered before kill returns unless it is
     // blocked or ignored.
-    sys::call(__NR_kill, sys::call(__NR_getpid), SIGPIPE);
+    sys::call(__NR_kill, pid, SIGPIPE);
 }
 
 }  // namespace
@@ -49,7 +58,8 @@ void raise_broken_pipe()
     raise_broken_pipe();
 
     // The signal could not end the process: a seccomp filter, say, refused
-    // the calls above. Exit with a status that cannot be mistaken for
+    // the calls above, or the process is the first of a PID namespace, which
+    // no default action ends. Exit with a status that cannot be mistaken for
     // success.
     exit_process(2);
 }

@@ -151,6 +151,45 @@ TEST(PidNamespace, AsItsFirstProcessABrokenPipeExitsTwo)
     EXPECT_EQ(o.err, "");
 }
 
+TEST(Sandbox, RefusedGetpidSendsNoSignalToAnyProcess)
+{
+    // Under a filter that fails getpid but allows kill, the pid getpid did
+    // not give must not be used: kill(-1, ...) would signal every process the
+    // program may signal. Inside a new PID namespace, so that a stray signal
+    // could reach nothing outside it, with strace as its first process.
+    HELLO_NEW_PID_NAMESPACE(namespace_command);
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    Pipe const p = make_pipe();
+    ::close(p.read);
+    int const writer = p.write;
+    std::string const log_path = temporary_path("strace.log");
+    Outcome const o = run({.before_exec =
+                               [writer] {
+                                   output_to(writer)();
+                                   signal(SIGPIPE, SIG_IGN);
+                               },
+                           .outer = namespace_command,
+                           .inner = {REFUSE_GETPID_PATH}},
+                          strace_command(log_path));
+    ::close(p.write);
+    std::string const log = read_strace_logs(log_path);
+
+    std::vector<Call> const calls = calls_in(log);
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [](Call const& call) { return call.name == "getpid" && call.result.starts_with("-1 EPERM"); }))
+        << "the filter refused no getpid:\n"
+        << log;
+    for (Call const& call : calls) {
+        if (call.name == "kill" || call.name == "tkill" || call.name == "tgkill") {
+            ASSERT_FALSE(call.args.empty()) << call.line;
+            EXPECT_GT(std::stol(call.args[0]), 0) << "a signal to a pid the kernel did not give: " << call.line;
+        }
+    }
+    // Nothing could end it by SIGPIPE, so it took the last resort.
+    EXPECT_TRUE(exited_with(o.status, 2)) << log;
+    EXPECT_EQ(o.err, "");
+}
+
 // A non-blocking pipe with no room left, as a parent that set O_NONBLOCK on
 // a shared pipe hands it over.
 Pipe full_non_blocking_pipe(std::string& filler)

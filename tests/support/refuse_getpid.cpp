@@ -1,0 +1,42 @@
+// refuse_getpid COMMAND [ARGUMENT...]: runs COMMAND under a seccomp filter
+// that fails getpid with EPERM and allows every other call, as a sandbox
+// that will not let a process learn its own pid does.
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fputs("usage: refuse_getpid COMMAND [ARGUMENT...]\n", stderr);
+        return 127;
+    }
+    // The filter sees struct seccomp_data: the call number at `nr`, the
+    // calling convention at `arch`. Only x86-64's getpid is refused; the
+    // numbers of any other convention mean other calls.
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getpid, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog const filter{static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+    // Without new privileges, an unprivileged process may install a filter.
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) != 0) {
+        std::perror("refuse_getpid: seccomp");
+        return 127;
+    }
+    ::execvp(argv[1], argv + 1);
+    std::perror("refuse_getpid: execvp");
+    return 127;
+}
