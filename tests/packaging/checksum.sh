@@ -7,7 +7,9 @@ source_dir=$1
 binary=$2
 compiler=$3
 
-compiler_version=$("$compiler" --version | head -n 1)
+# GCC's driver names itself as it was called (c++, g++, g++-12, ...); the
+# README calls it g++.
+compiler_version=$("$compiler" --version | head -n 1 | sed -E 's/^[^ ]*[gc]\+\+[^ ]* \(/g++ (/')
 linker_version=$("$("$compiler" -print-prog-name=ld)" --version | head -n 1)
 # Rows of the table look like: | `COMPILER VERSION` | `LINKER VERSION` | `SHA256` |
 published=$(awk -F'`' -v c="$compiler_version" -v l="$linker_version" \

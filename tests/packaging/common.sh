@@ -20,5 +20,15 @@ unavailable() {
     exit 77
 }
 
+# True when TOOL is installed. A check that only adds to a test uses it: when
+# TOOL is missing the test goes on without that check, except under
+# HELLO_REQUIRE_TOOLS=1, where that fails.
+have() {
+    command -v "$1" > /dev/null && return 0
+    [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ] && fail "$1 is not installed (HELLO_REQUIRE_TOOLS=1: nothing may skip)"
+    echo "$1 is not installed: its check is left out"
+    return 1
+}
+
 # The line, as a file to compare with.
 printf 'Hello, World!\n' > "$scratch/expected"

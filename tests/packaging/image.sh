@@ -11,7 +11,7 @@ mkdir "$rootfs"
 python3 "$(dirname "$0")/check_oci.py" "$build/image" "$build/hello" "$rootfs"
 
 # umoci reads the layout as any OCI tool would, checking every digest.
-if command -v umoci > /dev/null; then
+if have umoci; then
     umoci unpack --rootless --image "$build/image:latest" "$scratch/bundle" > /dev/null
     listing=$(cd "$scratch/bundle/rootfs" && find . | sort | tr '\n' ' ')
     [ "$listing" = ". ./hello " ] || fail "umoci unpacked: $listing"

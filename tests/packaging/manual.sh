@@ -14,7 +14,7 @@ for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" ENVIRONMENT EXAMPLES "SEE
 done
 grep -q 'Hello, World!' <<< "$rendered" || fail "the page does not show the line"
 
-if command -v mandoc > /dev/null; then
+if have mandoc; then
     lint=$(mandoc -T lint -W style "$page" 2>&1) || fail "mandoc: $lint"
     [ -z "$lint" ] || fail "mandoc warns: $lint"
     echo "groff and mandoc: no warnings"
