@@ -77,6 +77,35 @@ pid_t fork_and_exec(Command const& command, std::vector<std::string> const& env,
     return pid;
 }
 
+// Waits for `pid` until `end`; then kills its process group and fails the
+// test, saying that `what` did not happen.
+int wait_until(Clock::time_point end, pid_t pid, std::string_view what)
+{
+    int status = 0;
+    for (;;) {
+        pid_t const done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return status;
+        }
+        if (done < 0) {
+            check(errno == EINTR, "waitpid");
+            continue;
+        }
+        if (Clock::now() >= end) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ADD_FAILURE() << "gave up after " << deadline.count() << " s waiting for " << what
+                  << "; killed it";
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0) {
+        check(errno == EINTR, "waitpid");
+    }
+    return status;
+}
+
 // Starts `command` with fds 1 and 2 on pipes and reads both until they
 // close, or until the deadline passes; then waits for the child.
 Outcome capture(Command const& command, std::vector<std::string> const& env,
@@ -124,7 +153,7 @@ Outcome capture(Command const& command, std::vector<std::string> const& env,
             }
         }
     }
-    outcome.status = wait_for(pid, "the program to exit and close its output");
+    outcome.status = wait_until(end, pid, "the program to exit and close its output");
     for (pollfd const& fd : fds) {
         if (fd.fd >= 0) {
             ::close(fd.fd);
@@ -213,30 +242,7 @@ Outcome run_with_output(std::string const& path, int flags)
 
 int wait_for(pid_t pid, std::string_view what)
 {
-    Clock::time_point const end = Clock::now() + deadline;
-    int status = 0;
-    for (;;) {
-        pid_t const done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            return status;
-        }
-        if (done < 0) {
-            check(errno == EINTR, "waitpid");
-            continue;
-        }
-        if (Clock::now() >= end) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ADD_FAILURE() << "gave up after " << deadline.count() << " s waiting for " << what
-                  << "; killed it";
-    ::kill(-pid, SIGKILL);
-    ::kill(pid, SIGKILL);
-    while (::waitpid(pid, &status, 0) < 0) {
-        check(errno == EINTR, "waitpid");
-    }
-    return status;
+    return wait_until(Clock::now() + deadline, pid, what);
 }
 
 Pipe make_pipe(int extra_flags)
