@@ -38,6 +38,9 @@ def parse_arguments():
     parser.add_argument("--quick", action="store_true", help="few runs: proves the benchmark works")
     parser.add_argument("--json", required=True, help="where to write the raw figures")
     parser.add_argument("--probe", required=True, help="the page-fault and memory probe")
+    parser.add_argument("--platform", action="append", default=[],
+                        help="NAME|OCI PLATFORM|QEMU|CPU MODEL|PATH of each platform's hello, to count "
+                             "the instructions it executes under qemu")
     parser.add_argument("programs", nargs="+", help="NAME=PATH of each program built for the benchmark")
     return parser.parse_args()
 
@@ -130,6 +133,38 @@ def user_instructions(program):
     return int(found.group(1)) if found else None
 
 
+def emulated_instructions(qemu, cpu, path):
+    """Instructions executed from the first to the last, counted under qemu:
+    with -singlestep every translation block is one instruction, and
+    -d exec,nochain logs one line each time a block runs."""
+    with tempfile.NamedTemporaryFile(mode="r") as log:
+        subprocess.run([qemu, "-cpu", cpu, "-singlestep", "-d", "exec,nochain", "-D", log.name, path],
+                       check=True, stdout=subprocess.DEVNULL)
+        return sum(1 for line in log if line.startswith("Trace "))
+
+
+def platforms_measured(specs):
+    platforms = []
+    for spec in specs:
+        name, oci, qemu, cpu, path = spec.split("|")
+        found = shutil.which(qemu)
+        platforms.append({
+            "name": name, "oci": oci, "cpu": cpu.split(",")[0], "size_bytes": os.stat(path).st_size,
+            "instructions": emulated_instructions(found, cpu, path) if found else None,
+        })
+    return platforms
+
+
+def platform_table(platforms):
+    rows = [
+        "| platform | OCI platform | tested on (qemu -cpu) | size (bytes) | instructions executed |",
+        "| --- | --- | --- | ---: | ---: |",
+    ]
+    for p in platforms:
+        rows.append(f"| {p['name']} | {p['oci']} | {p['cpu']} | {p['size_bytes']:,} | {optional(p['instructions'])} |")
+    return "\n".join(rows)
+
+
 def cpu_model():
     try:
         with open("/proc/cpuinfo") as info:
@@ -206,12 +241,16 @@ def main():
         "pinned_to_processor": processor,
         "settings": settings,
     }
+    platforms = platforms_measured(arguments.platform)
     with open(arguments.json, "w") as out:
-        json.dump({"machine": machine, "programs": programs}, out, indent=1)
+        json.dump({"machine": machine, "programs": programs, "platforms": platforms}, out, indent=1)
 
     print(f"{machine['date']}, {machine['cpu']}, Linux {machine['kernel']}, "
           f"{settings['rounds']} rounds of {settings['runs']} runs per program ({machine['mode']})\n")
     print(table(programs))
+    if platforms:
+        print("\nEvery platform's hello, on the normal path under qemu-user:\n")
+        print(platform_table(platforms))
     print(f"\nRaw figures: {arguments.json}")
 
 
