@@ -2,20 +2,13 @@
 
 // The kernel's signal structures on arm64 (the generic ones of
 // include/uapi/asm-generic/signal.h, with SA_RESTORER defined): 64 signals in
-// one 64-bit word, and rt_sigaction's struct in the order handler, flags,
-// restorer, mask.
+// one 64-bit word, and rt_sigaction's struct with a restorer.
+
+#include "platform/signal_layouts.hpp"
 
 namespace platform::sys {
 
-struct kernel_sigset {
-    unsigned long words[1];
-};
-
-struct kernel_sigaction {
-    void (*handler)(int);
-    unsigned long flags;
-    void (*restorer)();
-    kernel_sigset mask;
-};
+using kernel_sigset = sigset_words<1>;
+using kernel_sigaction = sigaction_with_restorer<kernel_sigset>;
 
 }  // namespace platform::sys

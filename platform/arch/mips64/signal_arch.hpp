@@ -2,14 +2,15 @@
 
 // The kernel's signal structures on mips64 (arch/mips/include/uapi/asm/signal.h):
 // 128 signals in two 64-bit words, so the set is 16 bytes, and rt_sigaction's
-// struct with the flags first, a 32-bit field, then handler and mask; there
-// is no restorer. SIG_UNBLOCK is 2 here, not 1; it comes from the same header.
+// struct in an order of its own: the flags first, a 32-bit field, then
+// handler and mask; there is no restorer. SIG_UNBLOCK is 2 here, not 1; it
+// comes from the same header.
+
+#include "platform/signal_layouts.hpp"
 
 namespace platform::sys {
 
-struct kernel_sigset {
-    unsigned long words[2];
-};
+using kernel_sigset = sigset_words<2>;
 
 struct kernel_sigaction {
     unsigned int flags;

@@ -1,0 +1,36 @@
+#pragma once
+
+// The shapes the kernel's signal structures take, for the architectures'
+// signal_arch.hpp to pick from; each says which it uses and why.
+
+namespace platform::sys {
+
+// A signal set of `count` unsigned long words, bit (signal - 1) for each
+// signal: 64 signals need one word on a 64-bit architecture and two on a
+// 32-bit one; mips has 128 signals.
+template <unsigned count>
+struct sigset_words {
+    unsigned long words[count];
+};
+
+// rt_sigaction's struct where the architecture has SA_RESTORER: handler,
+// flags, restorer, mask (the kernel's struct sigaction, in
+// include/linux/signal_types.h).
+template <class Set>
+struct sigaction_with_restorer {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    Set mask;
+};
+
+// The same struct where the architecture has no SA_RESTORER: handler, flags,
+// mask.
+template <class Set>
+struct sigaction_without_restorer {
+    void (*handler)(int);
+    unsigned long flags;
+    Set mask;
+};
+
+}  // namespace platform::sys
