@@ -1,10 +1,17 @@
 #!/usr/bin/env python3
-"""Writes an OCI image layout (oci-layout, index.json, blobs) for an image
-built from scratch: one layer that holds only /hello, and a configuration
-that makes it the entry point.
+"""Writes an OCI image layout (oci-layout, index.json, blobs) for a
+multi-platform image built from scratch: for each platform, an image whose
+one layer holds only that platform's /hello and whose configuration makes it
+the entry point, and one image index that lists them all.
 
-Every byte is fixed by the binary alone, so two builds of the same binary
-give the same image and the same manifest digest: the layer is a plain
+index.json holds a single descriptor, of the image index, tagged with the
+ref name: the nested form clients expect of a multi-platform layout, where
+they pick the manifest for their own platform out of the index. (Several
+manifests under one tag directly in index.json would make a client such as
+skopeo take the first, whatever the platform.)
+
+Every byte is fixed by the binaries alone, so two builds of the same
+binaries give the same image and the same digests: each layer is a plain
 uncompressed tar with a single entry whose owner, mode and modification time
 are set here, and the JSON documents are written with sorted keys and no
 white space. The time is SOURCE_DATE_EPOCH where that is set, as the
@@ -57,21 +64,22 @@ def layer(binary, mtime):
     return out.getvalue()
 
 
-def write_layout(binary, layout, tag, mtime):
-    shutil.rmtree(layout, ignore_errors=True)
-    os.makedirs(os.path.join(layout, "blobs", "sha256"))
+def add_image(layout, binary, architecture, variant, mtime):
+    """Stores one platform's layer, configuration and manifest; returns the
+    manifest's descriptor, with the platform it is for."""
     created = datetime.datetime.fromtimestamp(mtime, datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
-
     tar = layer(binary, mtime)
     layer_descriptor = add_blob(layout, tar, LAYER)
-    config = {
+    platform = {"architecture": architecture, "os": "linux"}
+    if variant:
+        platform["variant"] = variant
+    config = dict(platform)
+    config.update({
         "created": created,
-        "architecture": "amd64",
-        "os": "linux",
         "config": {"Entrypoint": ["/hello"]},
         "rootfs": {"type": "layers", "diff_ids": ["sha256:" + hashlib.sha256(tar).hexdigest()]},
         "history": [{"created": created, "created_by": "image/oci.py: /hello from scratch"}],
-    }
+    })
     config_descriptor = add_blob(layout, canonical(config), CONFIG)
     manifest = {
         "schemaVersion": 2,
@@ -79,25 +87,47 @@ def write_layout(binary, layout, tag, mtime):
         "config": config_descriptor,
         "layers": [layer_descriptor],
     }
-    manifest_descriptor = add_blob(layout, canonical(manifest), MANIFEST)
-    manifest_descriptor["annotations"] = {REF_NAME: tag}
+    descriptor = add_blob(layout, canonical(manifest), MANIFEST)
+    descriptor["platform"] = platform
+    return descriptor
 
+
+def write_layout(images, layout, tag, mtime):
+    """`images` holds (architecture, variant, binary) for each platform, in
+    the order the index lists them."""
+    shutil.rmtree(layout, ignore_errors=True)
+    os.makedirs(os.path.join(layout, "blobs", "sha256"))
+    manifests = [add_image(layout, binary, architecture, variant, mtime)
+                 for architecture, variant, binary in images]
+    index = {"schemaVersion": 2, "mediaType": INDEX, "manifests": manifests}
+    index_descriptor = add_blob(layout, canonical(index), INDEX)
+    index_descriptor["annotations"] = {REF_NAME: tag}
     with open(os.path.join(layout, "index.json"), "wb") as out:
-        out.write(canonical({"schemaVersion": 2, "mediaType": INDEX, "manifests": [manifest_descriptor]}))
+        out.write(canonical({"schemaVersion": 2, "mediaType": INDEX, "manifests": [index_descriptor]}))
     with open(os.path.join(layout, "oci-layout"), "wb") as out:
         out.write(canonical({"imageLayoutVersion": LAYOUT_VERSION}))
-    return manifest_descriptor["digest"]
+    return index_descriptor["digest"]
+
+
+def image_argument(text):
+    """ARCHITECTURE[/VARIANT]=BINARY, as in amd64=build/hello or arm/v7=..."""
+    platform, separator, binary = text.partition("=")
+    if not separator or not binary:
+        raise argparse.ArgumentTypeError(f"{text}: expected ARCHITECTURE[/VARIANT]=BINARY")
+    architecture, _, variant = platform.partition("/")
+    return architecture, variant, binary
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("binary", help="the executable to put at /hello")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("layout", help="the folder to write the layout to; replaced whole")
+    parser.add_argument("images", nargs="+", type=image_argument, metavar="ARCHITECTURE[/VARIANT]=BINARY",
+                        help="the executable to put at /hello for each platform, all linux")
     parser.add_argument("--tag", default="latest")
     arguments = parser.parse_args()
     mtime = int(os.environ.get("SOURCE_DATE_EPOCH", "0"))
-    digest = write_layout(arguments.binary, arguments.layout, arguments.tag, mtime)
-    print(f"{arguments.layout}: manifest {digest}")
+    digest = write_layout(arguments.images, arguments.layout, arguments.tag, mtime)
+    print(f"{arguments.layout}: image index {digest}, {len(arguments.images)} platform(s)")
 
 
 if __name__ == "__main__":

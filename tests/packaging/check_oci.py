@@ -1,27 +1,60 @@
 #!/usr/bin/env python3
-"""Checks an OCI image layout for an image that holds only /hello, and
-unpacks its layer into an empty folder.
+"""Checks an OCI image layout of hello.
 
-Usage: check_oci.py LAYOUT BINARY ROOTFS
-Every descriptor's media type, digest and size must match its blob; the
-configuration must make /hello the entry point on linux/amd64; the one layer
-must hold exactly BINARY as /hello, mode 0755, owned by 0:0.
+Usage:
+  check_oci.py index LAYOUT ARCHITECTURE[/VARIANT]=BINARY...
+      The layout's tag `latest` names one image index that lists exactly the
+      platforms given, in that order, each with an image that holds only
+      BINARY as /hello.
+  check_oci.py image LAYOUT ARCHITECTURE[/VARIANT]=BINARY ROOTFS
+      The layout's tag `latest` names one image manifest, as a client that
+      selected a platform writes it, for exactly that platform; its layer,
+      which the client may have compressed, is unpacked into the empty
+      folder ROOTFS.
+
+Every descriptor's media type, digest and size must match its blob; each
+configuration must name the platform and make /hello the entry point; each
+layer must hold exactly the binary as /hello, mode 0755, owned by 0:0, at the
+fixed time, and that binary must be an ELF file for the platform.
 """
 
+import gzip
 import hashlib
+import io
 import json
 import os
 import sys
 import tarfile
+
+INDEX = "application/vnd.oci.image.index.v1+json"
+MANIFEST = "application/vnd.oci.image.manifest.v1+json"
+CONFIG = "application/vnd.oci.image.config.v1+json"
+LAYER = "application/vnd.oci.image.layer.v1.tar"
+# A client that copies an image may compress its layer on the way.
+GZIP_LAYER = LAYER + "+gzip"
+REF_NAME = "org.opencontainers.image.ref.name"
+
+# What the ELF header of each OCI architecture's binary says: class (1 for
+# 32-bit, 2 for 64-bit), byte order (1 little, 2 big) and e_machine.
+ELF = {
+    "amd64": (2, 1, 62),
+    "386": (1, 1, 3),
+    "arm64": (2, 1, 183),
+    "arm": (1, 1, 40),
+    "riscv64": (2, 1, 243),
+    "ppc64le": (2, 1, 21),
+    "s390x": (2, 2, 22),
+    "mips64le": (2, 1, 8),
+}
 
 
 def fail(message):
     sys.exit(f"FAIL: {message}")
 
 
-def blob(layout, descriptor, media_type):
-    if descriptor.get("mediaType") != media_type:
-        fail(f"media type {descriptor.get('mediaType')}, expected {media_type}")
+def blob(layout, descriptor, *media_types):
+    if descriptor.get("mediaType") not in media_types:
+        fail(f"media type {descriptor.get('mediaType')}, expected {' or '.join(media_types)}")
     algorithm, _, digest = descriptor["digest"].partition(":")
     if algorithm != "sha256":
         fail(f"digest algorithm {algorithm}")
@@ -34,34 +67,58 @@ def blob(layout, descriptor, media_type):
     return data
 
 
-def main():
-    layout, binary, rootfs = sys.argv[1:4]
+def platform_of(text):
+    """ARCHITECTURE[/VARIANT]=BINARY as the platform object and the binary."""
+    name, _, binary = text.partition("=")
+    architecture, _, variant = name.partition("/")
+    platform = {"architecture": architecture, "os": "linux"}
+    if variant:
+        platform["variant"] = variant
+    return platform, binary
+
+
+def tagged(layout):
+    """The one descriptor of index.json, tagged latest."""
     if json.load(open(os.path.join(layout, "oci-layout"))) != {"imageLayoutVersion": "1.0.0"}:
         fail("oci-layout")
     index = json.load(open(os.path.join(layout, "index.json")))
     if index.get("schemaVersion") != 2 or len(index.get("manifests", [])) != 1:
-        fail(f"index.json: {index}")
+        fail(f"index.json holds not exactly one descriptor: {index}")
     entry = index["manifests"][0]
-    if entry.get("annotations", {}).get("org.opencontainers.image.ref.name") != "latest":
-        fail("the manifest is not tagged latest")
+    if entry.get("annotations", {}).get(REF_NAME) != "latest":
+        fail("the descriptor in index.json is not tagged latest")
+    return entry
 
-    manifest = json.loads(blob(layout, entry, "application/vnd.oci.image.manifest.v1+json"))
-    if manifest.get("schemaVersion") != 2 or len(manifest["layers"]) != 1:
+
+def check_elf(content, platform):
+    expected = ELF.get(platform["architecture"])
+    if expected is None:
+        fail(f"no ELF facts for {platform['architecture']}")
+    if content[:4] != b"\x7fELF":
+        fail("/hello is not an ELF file")
+    byte_order = "little" if content[5] == 1 else "big"
+    machine = int.from_bytes(content[18:20], byte_order)
+    if (content[4], content[5], machine) != expected:
+        fail(f"/hello is ELF class {content[4]}, byte order {content[5]}, machine {machine}; "
+             f"{platform['architecture']} wants {expected}")
+
+
+def check_image(layout, descriptor, platform, binary, rootfs=None):
+    manifest = json.loads(blob(layout, descriptor, MANIFEST))
+    if manifest.get("schemaVersion") != 2 or len(manifest.get("layers", [])) != 1:
         fail(f"manifest: {manifest}")
-    config = json.loads(blob(layout, manifest["config"], "application/vnd.oci.image.config.v1+json"))
-    if (config.get("os"), config.get("architecture")) != ("linux", "amd64"):
-        fail(f"platform {config.get('os')}/{config.get('architecture')}")
+    config = json.loads(blob(layout, manifest["config"], CONFIG))
+    named = {key: config.get(key) for key in ("architecture", "os", "variant") if config.get(key)}
+    if named != platform:
+        fail(f"the configuration names {named}, expected {platform}")
     if config.get("config", {}).get("Entrypoint") != ["/hello"]:
         fail(f"entry point {config.get('config')}")
-
-    layer = blob(layout, manifest["layers"][0], "application/vnd.oci.image.layer.v1.tar")
+    layer = blob(layout, manifest["layers"][0], *((LAYER,) if rootfs is None else (LAYER, GZIP_LAYER)))
+    if manifest["layers"][0]["mediaType"] == GZIP_LAYER:
+        layer = gzip.decompress(layer)
     if config["rootfs"] != {"type": "layers", "diff_ids": ["sha256:" + hashlib.sha256(layer).hexdigest()]}:
         fail(f"rootfs {config['rootfs']} does not name the layer")
-
-    layer_path = os.path.join(rootfs, "..", "layer.tar")
-    with open(layer_path, "wb") as f:
-        f.write(layer)
-    with tarfile.open(layer_path) as tar:
+    with tarfile.open(fileobj=io.BytesIO(layer)) as tar:
         members = tar.getmembers()
         if [m.name for m in members] != ["hello"]:
             fail(f"the layer holds {[m.name for m in members]}")
@@ -70,10 +127,32 @@ def main():
             fail(f"/hello: type {hello.type}, mode {oct(hello.mode)}, owner {hello.uid}:{hello.gid}")
         if hello.mtime != int(os.environ.get("SOURCE_DATE_EPOCH", "0")):
             fail(f"/hello: modification time {hello.mtime}")
-        if tar.extractfile(hello).read() != open(binary, "rb").read():
-            fail("/hello is not the built program")
-        tar.extractall(rootfs)
-    print(f"{layout}: valid, one layer with /hello only, manifest {entry['digest']}")
+        content = tar.extractfile(hello).read()
+        if content != open(binary, "rb").read():
+            fail(f"/hello for {platform} is not {binary}")
+        check_elf(content, platform)
+        if rootfs is not None:
+            tar.extractall(rootfs)
+
+
+def main():
+    mode, layout = sys.argv[1:3]
+    if mode == "index":
+        wanted = [platform_of(text) for text in sys.argv[3:]]
+        entry = tagged(layout)
+        index = json.loads(blob(layout, entry, INDEX))
+        listed = index.get("manifests", [])
+        if [d.get("platform") for d in listed] != [platform for platform, _ in wanted]:
+            fail(f"the index lists {[d.get('platform') for d in listed]}, expected {[p for p, _ in wanted]}")
+        for descriptor, (platform, binary) in zip(listed, wanted):
+            check_image(layout, descriptor, platform, binary)
+        print(f"{layout}: image index {entry['digest']} of {len(listed)} platform(s), each only /hello")
+    elif mode == "image":
+        platform, binary = platform_of(sys.argv[3])
+        check_image(layout, tagged(layout), platform, binary, sys.argv[4])
+        print(f"{layout}: the image for {platform}, only /hello")
+    else:
+        fail(f"unknown mode {mode}")
 
 
 if __name__ == "__main__":

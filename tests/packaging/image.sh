@@ -1,28 +1,56 @@
-# The image target writes a valid OCI layout whose one layer holds only
-# /hello, and that /hello runs as the only file in an otherwise empty root.
-# Usage: image.sh BUILD_DIR
+# The image target writes an OCI layout whose tag names an index of every
+# configured platform. Checked whole, then as a client on each platform sees
+# it: skopeo selects that platform's image, which must be the right one and
+# run, as the only file of an otherwise empty folder, under that platform's
+# qemu (natively in a chroot for amd64).
+# Usage: image.sh BUILD_DIR [ARCHITECTURE[/VARIANT]=BINARY|QEMU|CPU]...
 source "$(dirname "$0")/common.sh"
 build=$1
+shift
 command -v python3 > /dev/null || unavailable "python3 is not installed"
+command -v skopeo > /dev/null || unavailable "skopeo is not installed"
+checker=$(dirname "$0")/check_oci.py
 
 cmake --build "$build" --target image > /dev/null
-rootfs=$scratch/rootfs
-mkdir "$rootfs"
-python3 "$(dirname "$0")/check_oci.py" "$build/image" "$build/hello" "$rootfs"
+images=()
+for platform in "$@"; do
+    images+=("${platform%%|*}")
+done
+python3 "$checker" index "$build/image" "${images[@]}"
 
-# umoci reads the layout as any OCI tool would, checking every digest.
-if have umoci; then
-    umoci unpack --rootless --image "$build/image:latest" "$scratch/bundle" > /dev/null
-    listing=$(cd "$scratch/bundle/rootfs" && find . | sort | tr '\n' ' ')
-    [ "$listing" = ". ./hello " ] || fail "umoci unpacked: $listing"
-fi
-
-if [ "$(id -u)" = 0 ]; then
-    chroot "$rootfs" /hello > "$scratch/out" || fail "exit status $?"
-elif command -v bwrap > /dev/null; then
-    bwrap --bind "$rootfs" / --unshare-all --die-with-parent /hello > "$scratch/out" || fail "exit status $?"
-else
-    unavailable "neither root for chroot nor bubblewrap to run the image's root"
-fi
-cmp -s "$scratch/out" "$scratch/expected" || fail "in the empty root it wrote: $(od -c "$scratch/out")"
-echo "ran /hello alone in the image's root: the line and exit 0"
+for platform in "$@"; do
+    IFS='|' read -r image qemu cpu <<< "$platform"
+    oci=${image%%=*}
+    architecture=${oci%%/*}
+    variant=
+    [ "$oci" = "$architecture" ] || variant=${oci#*/}
+    selected=$scratch/$architecture$variant
+    mkdir "$selected"
+    skopeo copy --quiet --override-os linux --override-arch "$architecture" \
+        ${variant:+--override-variant "$variant"} \
+        "oci:$build/image:latest" "oci:$selected/layout:latest"
+    mkdir "$selected/rootfs"
+    python3 "$checker" image "$selected/layout" "$image" "$selected/rootfs"
+    if [ "$architecture" = amd64 ]; then
+        if [ "$(id -u)" = 0 ]; then
+            chroot "$selected/rootfs" /hello > "$selected/out" || fail "amd64: exit status $?"
+        elif command -v bwrap > /dev/null; then
+            bwrap --bind "$selected/rootfs" / --unshare-all --die-with-parent /hello > "$selected/out" ||
+                fail "amd64: exit status $?"
+        else
+            unavailable "neither root for chroot nor bubblewrap to run the image's root"
+        fi
+        # umoci reads the selected image as any OCI tool would, checking
+        # every digest.
+        if have umoci; then
+            umoci unpack --rootless --image "$selected/layout:latest" "$selected/bundle" > /dev/null
+            listing=$(cd "$selected/bundle/rootfs" && find . | sort | tr '\n' ' ')
+            [ "$listing" = ". ./hello " ] || fail "umoci unpacked: $listing"
+        fi
+    else
+        command -v "$qemu" > /dev/null || unavailable "$qemu is not installed"
+        (cd "$selected/rootfs" && "$qemu" -cpu "$cpu" ./hello) > "$selected/out" || fail "$oci: exit status $?"
+    fi
+    cmp -s "$selected/out" "$scratch/expected" || fail "$oci wrote: $(od -c "$selected/out")"
+    echo "$oci: selected by skopeo, ran as the only file of its root: the line and exit 0"
+done

@@ -1,10 +1,11 @@
 # Two builds of the same sources, from two different source folders into two
 # different build folders at two different times, give a byte-identical
-# program and the same image.
-# Usage: reproducible.sh SOURCE_DIR CXX_COMPILER
+# program for every platform and the same image, byte for byte.
+# Usage: reproducible.sh SOURCE_DIR CXX_COMPILER PLATFORMS
 source "$(dirname "$0")/common.sh"
 source_dir=$1
 compiler=$2
+platforms=$3
 command -v python3 > /dev/null || unavailable "python3 is not installed, which the image needs"
 
 build_in() {
@@ -13,8 +14,8 @@ build_in() {
     # The sources as they are, without any build folder or repository.
     tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$sources" -xf -
     cmake -S "$sources" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" \
-          -DHELLO_TESTS=OFF -DHELLO_BENCH=OFF > /dev/null
-    cmake --build "$build" --target hello image > /dev/null
+          "-DHELLO_PLATFORMS=$platforms" -DHELLO_TESTS=OFF -DHELLO_BENCH=OFF > /dev/null
+    cmake --build "$build" -j "$(nproc)" --target hello image > /dev/null
 }
 
 build_in first/hello first-build
@@ -22,12 +23,20 @@ sleep 1.1
 # Other paths of other lengths, and sources that look older.
 build_in "second/a longer/source path" elsewhere/build-two
 find "$scratch/second" -type f -exec touch -d '2001-02-03 04:05:06' {} +
-cmake --build "$scratch/elsewhere/build-two" --target hello image > /dev/null
+cmake --build "$scratch/elsewhere/build-two" -j "$(nproc)" --target hello image > /dev/null
 
 one=$scratch/first-build
 two=$scratch/elsewhere/build-two
 cmp "$one/hello" "$two/hello" || fail "the two programs differ"
+compared=1
+for binary in "$one"/platforms/*/hello; do
+    [ -e "$binary" ] || continue
+    name=${binary#"$one/"}
+    cmp "$binary" "$two/$name" || fail "the two builds of $name differ"
+    compared=$((compared + 1))
+done
 cmp "$one/image/index.json" "$two/image/index.json" || fail "the two images have different manifests"
 diff -r "$one/image" "$two/image" > /dev/null || fail "the two image layouts differ"
+echo "$compared platform(s): the same bytes from both builds"
 echo "hello: sha256 $(sha256sum < "$one/hello" | cut -d' ' -f1)"
 echo "image: $(grep -o 'sha256:[0-9a-f]*' "$one/image/index.json")"
