@@ -24,7 +24,8 @@ inline constexpr std::size_t line_capacity = 64;
 // Always inlined, as is the stream's write: for operands known at compile
 // time the compiler can then build the line with a few stores of immediate
 // values, and the whole call comes down to those stores and the write loop.
-[[gnu::always_inline]] inline WriteResult println(Stream stream, std::initializer_list<std::string_view> operands)
+[[gnu::always_inline]] inline WriteResult println(Stream stream,
+                                                  std::initializer_list<std::string_view> operands)
 {
     // The spaces between the operands and the line feed, then the texts;
     // checked step by step, so the sum cannot wrap around.

@@ -43,9 +43,9 @@ Error wait_until_writable(Stream stream);
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        long const result = sys::call(__NR_write, stream.fd,
-                                      reinterpret_cast<long>(bytes.data() + done),
-                                      static_cast<long>(bytes.size() - done));
+        long const result =
+            sys::call(__NR_write, stream.fd, reinterpret_cast<long>(bytes.data() + done),
+                      static_cast<long>(bytes.size() - done));
         if (result > 0) {
             done += static_cast<std::size_t>(result);
             continue;

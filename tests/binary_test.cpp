@@ -96,7 +96,8 @@ TEST_F(Elf, HasOneReadOnlyExecutableSegmentAndANonExecutableStack)
     for (ElfSegment const& segment : elf.segments) {
         if (segment.type == PT_LOAD) {
             ++loads;
-            EXPECT_EQ(segment.flags, PF_R | PF_X) << "a load segment that is not read-and-execute only";
+            EXPECT_EQ(segment.flags, PF_R | PF_X)
+                << "a load segment that is not read-and-execute only";
         }
         if (segment.type == PT_GNU_STACK) {
             stack_header = true;

@@ -10,8 +10,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -121,14 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
 // Ends the test as unavailable when that cannot be done here (unshare
 // missing, or user namespaces switched off), which is told apart from
 // anything the program does by trying it with /bin/true first.
-#define HELLO_NEW_PID_NAMESPACE(variable)                                                          \
-    HELLO_REQUIRE_TOOL(variable##_unshare, "unshare");                                             \
-    std::vector<std::string> const variable =                                                      \
-        ::geteuid() == 0 ? std::vector<std::string>{variable##_unshare, "--pid", "--fork"}          \
-                         : std::vector<std::string>{variable##_unshare, "--user", "--map-root-user", \
-                                                    "--pid", "--fork"};                           \
-    if (Outcome const probe = run_command(with(variable, "/bin/true")); probe.status != 0) {      \
-        HELLO_UNAVAILABLE("unshare cannot make a PID namespace here: " << probe.err);             \
+#define HELLO_NEW_PID_NAMESPACE(variable)                                                    \
+    HELLO_REQUIRE_TOOL(variable##_unshare, "unshare");                                       \
+    std::vector<std::string> const variable = ::geteuid() == 0                               \
+        ? std::vector<std::string>{variable##_unshare, "--pid", "--fork"}                    \
+        : std::vector<std::string>{variable##_unshare, "--user", "--map-root-user", "--pid", \
+                                   "--fork"};                                                \
+    if (Outcome const probe = run_command(with(variable, "/bin/true")); probe.status != 0) { \
+        HELLO_UNAVAILABLE("unshare cannot make a PID namespace here: " << probe.err);        \
     }
 
 std::vector<std::string> with(std::vector<std::string> command, std::string const& last)
@@ -176,13 +176,16 @@ TEST(Sandbox, RefusedGetpidSendsNoSignalToAnyProcess)
 
     std::vector<Call> const calls = calls_in(log);
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
-                            [](Call const& call) { return call.name == "getpid" && call.result.starts_with("-1 EPERM"); }))
+                            [](Call const& call) {
+                                return call.name == "getpid" && call.result.starts_with("-1 EPERM");
+                            }))
         << "the filter refused no getpid:\n"
         << log;
     for (Call const& call : calls) {
         if (call.name == "kill" || call.name == "tkill" || call.name == "tgkill") {
             ASSERT_FALSE(call.args.empty()) << call.line;
-            EXPECT_GT(std::stol(call.args[0]), 0) << "a signal to a pid the kernel did not give: " << call.line;
+            EXPECT_GT(std::stol(call.args[0]), 0)
+                << "a signal to a pid the kernel did not give: " << call.line;
         }
     }
     // Nothing could end it by SIGPIPE, so it took the last resort.
@@ -274,8 +277,9 @@ TEST(NonBlocking, FullPipeWaitsAsleepThenDeliversTheLineWhole)
     EXPECT_TRUE(exited_with(wait_for(pid), 0));
     std::string expected = filler;
     expected += greeting_line;
-    EXPECT_TRUE(received == expected) << "received " << received.size() << " bytes, the last "
-                                      << received.substr(received.size() - std::min<std::size_t>(received.size(), 20));
+    EXPECT_TRUE(received == expected)
+        << "received " << received.size() << " bytes, the last "
+        << received.substr(received.size() - std::min<std::size_t>(received.size(), 20));
 }
 
 TEST(NonBlocking, FullPipeWhoseReaderLeavesEndsBySigpipe)

@@ -1,8 +1,8 @@
 // The write loop under faults that strace injects into the real binary:
 // short, interrupted, would-block and failing writes.
 
-#include "support/tools.hpp"
 #include "support/status.hpp"
+#include "support/tools.hpp"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -72,9 +72,12 @@ TEST_P(InterruptedWrite, IsRetriedUntilTheLineIsOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, InterruptedWrite,
-                         testing::Values(Interrupted{"Once", "1", 2}, Interrupted{"FiveTimes", "1..5", 6},
+                         testing::Values(Interrupted{"Once", "1", 2},
+                                         Interrupted{"FiveTimes", "1..5", 6},
                                          Interrupted{"AHundredTimes", "1..100", 101}),
-                         [](testing::TestParamInfo<Interrupted> const& info) { return info.param.name; });
+                         [](testing::TestParamInfo<Interrupted> const& info) {
+                             return info.param.name;
+                         });
 
 TEST(WouldBlock, WaitsForRoomThenWritesAgain)
 {
@@ -96,8 +99,7 @@ TEST(WouldBlock, InterruptedWaitIsResumed)
     Traced const t = with_faults({}, {"write:error=EAGAIN:when=1", "ppoll:error=EINTR:when=1"});
     EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.out, greeting_line) << t.log;
-    EXPECT_EQ(names(t.calls), (Names{"write", "ppoll", "ppoll", "write", "exit_group"}))
-        << t.log;
+    EXPECT_EQ(names(t.calls), (Names{"write", "ppoll", "ppoll", "write", "exit_group"})) << t.log;
 }
 
 TEST(WouldBlock, FailedWaitEndsTheAttemptWithExitZero)
@@ -148,7 +150,8 @@ TEST(BrokenPipe, ReportedWithoutTheSignalStillEndsBySigpipe)
 TEST(BrokenPipe, WithSigpipeIgnoredStillEndsBySigpipe)
 {
     HELLO_REQUIRE_TOOL(strace, "strace");
-    Traced const t = with_faults({.before_exec = [] { signal(SIGPIPE, SIG_IGN); }}, {"write:error=EPIPE"});
+    Traced const t =
+        with_faults({.before_exec = [] { signal(SIGPIPE, SIG_IGN); }}, {"write:error=EPIPE"});
     EXPECT_TRUE(killed_by(t.outcome.status, SIGPIPE)) << t.log;
     EXPECT_NE(t.log.find("+++ killed by SIGPIPE +++"), std::string::npos) << t.log;
     EXPECT_EQ(t.outcome.err, "");

@@ -51,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, Unchanged,
     testing::Values(
         // No argv[0] at all: the kernel may substitute an empty one.
-        Given{"None", {.argv = {}}},
-        Given{"EmptyArgv0", {.argv = {""}}},
+        Given{"None", {.argv = {}}}, Given{"EmptyArgv0", {.argv = {""}}},
         Given{"Help", {.argv = hello_with({"--help"})}},
         Given{"Version", {.argv = hello_with({"--version"})}},
         Given{"ShortOptions", {.argv = hello_with({"-n", "-e", "-h", "--", "-"})}},
@@ -63,16 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
         Given{"OneVeryLong", {.argv = hello_with({std::string(32 * 4096 - 1, 'a')})}},
         // About 1.5 MB in all, below the quarter of the 8 MiB stack limit
         // that the kernel allows for arguments and environment together.
-        Given{"NearTheKernelLimit", {.argv = hello_with(std::vector<std::string>(1500, std::string(1000, 'b')))}}),
+        Given{"NearTheKernelLimit",
+              {.argv = hello_with(std::vector<std::string>(1500, std::string(1000, 'b')))}}),
     name_of);
 
 INSTANTIATE_TEST_SUITE_P(
     Environment, Unchanged,
-    testing::Values(Given{"Empty", {.env = {}}},
-                    Given{"Locale", {.env = {"LANG=de_DE.UTF-8", "LC_ALL=tr_TR.UTF-8", "LC_MESSAGES=fr_FR"}}},
-                    Given{"Conventions", {.env = {"POSIXLY_CORRECT=1", "TERM=dumb", "NO_COLOR=1", "COLUMNS=5"}}},
-                    Given{"NotKeyValue", {.env = {"no equals sign", "=", "", "\xff=\xfe"}}},
-                    Given{"Large", {.env = std::vector<std::string>(5000, "VARIABLE=" + std::string(200, 'v'))}}),
+    testing::Values(
+        Given{"Empty", {.env = {}}},
+        Given{"Locale", {.env = {"LANG=de_DE.UTF-8", "LC_ALL=tr_TR.UTF-8", "LC_MESSAGES=fr_FR"}}},
+        Given{"Conventions",
+              {.env = {"POSIXLY_CORRECT=1", "TERM=dumb", "NO_COLOR=1", "COLUMNS=5"}}},
+        Given{"NotKeyValue", {.env = {"no equals sign", "=", "", "\xff=\xfe"}}},
+        Given{"Large",
+              {.env = std::vector<std::string>(5000, "VARIABLE=" + std::string(200, 'v'))}}),
     name_of);
 
 // A before_exec step that leaves standard input as `how` says.
@@ -116,11 +119,12 @@ std::function<void()> all_signals(bool block, bool ignore)
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Unchanged,
-                         testing::Values(Given{"AllBlocked", {.before_exec = all_signals(true, false)}},
-                                         Given{"AllIgnored", {.before_exec = all_signals(false, true)}},
-                                         Given{"AllBlockedAndIgnored", {.before_exec = all_signals(true, true)}}),
-                         name_of);
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Unchanged,
+    testing::Values(Given{"AllBlocked", {.before_exec = all_signals(true, false)}},
+                    Given{"AllIgnored", {.before_exec = all_signals(false, true)}},
+                    Given{"AllBlockedAndIgnored", {.before_exec = all_signals(true, true)}}),
+    name_of);
 
 // A before_exec step that sets `resource` to `limit`, soft and hard.
 std::function<void()> limit(int resource, rlim_t limit)
@@ -138,10 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Given{"NoFilesMayBeOpened", {.before_exec = limit(RLIMIT_NOFILE, 0)}},
                     Given{"TinyStack", {.before_exec = limit(RLIMIT_STACK, 16 * 1024)}},
                     Given{"TinyAddressSpace", {.before_exec = limit(RLIMIT_AS, 1024 * 1024)}},
-                    Given{"NoCoreNoMemlock", {.before_exec = [] {
-                              limit(RLIMIT_CORE, 0)();
-                              limit(RLIMIT_MEMLOCK, 0)();
-                          }}},
+                    Given{"NoCoreNoMemlock",
+                          {.before_exec =
+                               [] {
+                                   limit(RLIMIT_CORE, 0)();
+                                   limit(RLIMIT_MEMLOCK, 0)();
+                               }}},
                     Given{"OneSecondOfProcessorTime", {.before_exec = limit(RLIMIT_CPU, 1)}}),
     name_of);
 
@@ -149,7 +155,8 @@ TEST(StandardInput, DataWaitingThereIsLeftUnread)
 {
     Pipe const in = make_pipe();
     std::string const waiting = "data for whoever reads next\n";
-    ASSERT_EQ(::write(in.write, waiting.data(), waiting.size()), static_cast<ssize_t>(waiting.size()));
+    ASSERT_EQ(::write(in.write, waiting.data(), waiting.size()),
+              static_cast<ssize_t>(waiting.size()));
     ::close(in.write);
     Outcome const o = run({.before_exec = output_to(in.read, 0)});
     EXPECT_TRUE(exited_with(o.status, 0));

@@ -102,7 +102,8 @@ TEST(Println, TakesAnythingThatIsText)
     Pipe const p = make_pipe();
     std::string const owned = "owned";
     char const literal[] = "literal";
-    platform::WriteResult const result = platform::println(Stream{p.write}, owned, literal, std::string_view("view"));
+    platform::WriteResult const result =
+        platform::println(Stream{p.write}, owned, literal, std::string_view("view"));
     ::close(p.write);
     char buffer[64];
     ssize_t const n = ::read(p.read, buffer, sizeof buffer);
@@ -120,9 +121,10 @@ TEST(Println, LongestLineFitsAndOneByteMoreIsRefusedWhole)
 
     Pipe const p = make_pipe(O_NONBLOCK);
     std::string const too_long(platform::line_capacity, 'z');
-    for (auto const& operands : {std::initializer_list<std::string_view>{too_long},
-                                 std::initializer_list<std::string_view>{half, half, ""},
-                                 std::initializer_list<std::string_view>{longest, std::string_view("", 0)}}) {
+    for (auto const& operands :
+         {std::initializer_list<std::string_view>{too_long},
+          std::initializer_list<std::string_view>{half, half, ""},
+          std::initializer_list<std::string_view>{longest, std::string_view("", 0)}}) {
         platform::WriteResult const result = platform::println(Stream{p.write}, operands);
         EXPECT_EQ(result.error, Error::line_too_long);
         EXPECT_EQ(result.count, 0u);
@@ -138,7 +140,8 @@ TEST(Write, LargeBufferThroughANonBlockingPipeArrivesWhole)
     Pipe const p = make_pipe(O_NONBLOCK);
     std::string const data = pattern(4 << 20);
     std::string received;
-    std::thread reader([&] { received = drain_slowly(p.read, 50000, std::chrono::microseconds(200)); });
+    std::thread reader(
+        [&] { received = drain_slowly(p.read, 50000, std::chrono::microseconds(200)); });
     platform::WriteResult const result = platform::write(Stream{p.write}, data);
     ::close(p.write);
     reader.join();
@@ -157,7 +160,8 @@ TEST(Write, SmallBufferedNonBlockingSocketTakesManyPartialWrites)
     ASSERT_EQ(::setsockopt(fds[0], SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
     std::string const data = pattern(1 << 20);
     std::string received;
-    std::thread reader([&] { received = drain_slowly(fds[0], 3000, std::chrono::microseconds(50)); });
+    std::thread reader(
+        [&] { received = drain_slowly(fds[0], 3000, std::chrono::microseconds(50)); });
     platform::WriteResult const result = platform::write(Stream{fds[1]}, data);
     ::close(fds[1]);
     reader.join();

@@ -20,7 +20,8 @@ public:
         }
         std::uint64_t value = 0;
         for (unsigned i = 0; i < width; ++i) {
-            auto const byte = static_cast<unsigned char>(file_[offset + (big_endian_ ? i : width - 1 - i)]);
+            auto const byte =
+                static_cast<unsigned char>(file_[offset + (big_endian_ ? i : width - 1 - i)]);
             value = (value << 8) | byte;
         }
         return value;
@@ -45,7 +46,8 @@ ElfReading read_elf(std::string const& file)
     h.byte_order = static_cast<unsigned char>(file[EI_DATA]);
     h.os_abi = static_cast<unsigned char>(file[EI_OSABI]);
     bool const wide = h.elf_class == ELFCLASS64;
-    if ((h.elf_class != ELFCLASS32 && !wide) || (h.byte_order != ELFDATA2LSB && h.byte_order != ELFDATA2MSB)) {
+    if ((h.elf_class != ELFCLASS32 && !wide) ||
+        (h.byte_order != ELFDATA2LSB && h.byte_order != ELFDATA2MSB)) {
         return {std::nullopt, "unknown ELF class or byte order"};
     }
     Fields f(file, h.byte_order == ELFDATA2MSB);
@@ -86,7 +88,8 @@ ElfReading read_elf(std::string const& file)
     for (std::uint64_t i = 0; i < shnum; ++i) {
         std::uint64_t const at = shoff + i * shentsize;
         // sh_name, sh_type, then sh_flags and sh_addr of a word each.
-        raw.push_back({static_cast<std::uint32_t>(f.read(at, 4)), static_cast<std::uint32_t>(f.read(at + 4, 4)),
+        raw.push_back({static_cast<std::uint32_t>(f.read(at, 4)),
+                       static_cast<std::uint32_t>(f.read(at + 4, 4)),
                        f.read(at + 8 + 2 * word, word), f.read(at + 8 + 3 * word, word)});
     }
     if (f.bad) {

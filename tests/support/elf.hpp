@@ -21,10 +21,10 @@ struct ElfSection {
 };
 
 struct ElfHeaders {
-    int elf_class;  // ELFCLASS32 or ELFCLASS64
-    int byte_order; // ELFDATA2LSB or ELFDATA2MSB
+    int elf_class;   // ELFCLASS32 or ELFCLASS64
+    int byte_order;  // ELFDATA2LSB or ELFDATA2MSB
     int os_abi;
-    int type;       // ET_EXEC, ET_DYN, ...
+    int type;  // ET_EXEC, ET_DYN, ...
     int machine;
     std::vector<ElfSegment> segments;
     std::vector<ElfSection> sections;

@@ -45,7 +45,8 @@ void check(bool ok, char const* what)
 // Milliseconds left until `end`, for poll; never negative.
 int milliseconds_until(Clock::time_point end)
 {
-    auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    auto const left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -197,7 +198,8 @@ Command command_line(Launch const& launch, std::vector<std::string> const& trace
     Target const& t = target();
     if (t.emulated()) {
         command.insert(command.end(), t.emulator.begin(), t.emulator.end());
-        command.insert(command.end(), launch.emulator_options.begin(), launch.emulator_options.end());
+        command.insert(command.end(), launch.emulator_options.begin(),
+                       launch.emulator_options.end());
         // qemu-user gives the program the argv[0] named by -0; with none, it
         // gives the binary's path, as the kernel does for an empty vector.
         if (!launch.argv.empty()) {
@@ -265,8 +267,9 @@ std::string read_all(int fd)
         }
         check(n_ready >= 0, "poll");
         if (n_ready == 0) {
-            ADD_FAILURE() << "gave up after " << deadline.count() << " s waiting for the end of the output, with "
-                          << result.size() << " bytes read";
+            ADD_FAILURE() << "gave up after " << deadline.count()
+                          << " s waiting for the end of the output, with " << result.size()
+                          << " bytes read";
             return result;
         }
         ssize_t const n = ::read(fd, buffer, sizeof buffer);
@@ -292,7 +295,7 @@ std::string temporary_path(std::string_view name)
         }
     }
     std::filesystem::path const folder = std::filesystem::temp_directory_path() / "hello-tests" /
-                                         (std::to_string(::getpid()) + "-" + leaf);
+        (std::to_string(::getpid()) + "-" + leaf);
     std::filesystem::create_directories(folder);
     std::filesystem::path const path = folder / name;
     std::ofstream{path, std::ios::trunc};

@@ -62,9 +62,9 @@ struct Command {
 Command command_line(Launch const& launch, std::vector<std::string> const& tracer = {});
 
 struct Outcome {
-    int status = 0;    // as waitpid reports it
-    std::string out;   // what reached fd 1 while it was the capture pipe
-    std::string err;   // fd 2 likewise
+    int status = 0;   // as waitpid reports it
+    std::string out;  // what reached fd 1 while it was the capture pipe
+    std::string err;  // fd 2 likewise
 };
 
 // Starts the launch without capturing anything, and returns the child's pid.

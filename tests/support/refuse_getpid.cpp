@@ -29,7 +29,8 @@ int main(int argc, char** argv)
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    sock_fprog const filter{static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+    sock_fprog const filter{static_cast<unsigned short>(sizeof program / sizeof program[0]),
+                            program};
     // Without new privileges, an unprivileged process may install a filter.
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) != 0) {

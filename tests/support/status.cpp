@@ -32,8 +32,8 @@ testing::AssertionResult killed_by(int status, int signal)
         return testing::AssertionSuccess();
     }
     char const* name = sigabbrev_np(signal);
-    return testing::AssertionFailure() << "expected death by SIG" << (name ? name : "?") << " (" << signal
-                                       << "), got " << describe(status);
+    return testing::AssertionFailure() << "expected death by SIG" << (name ? name : "?") << " ("
+                                       << signal << "), got " << describe(status);
 }
 
 }  // namespace hello_test

@@ -39,8 +39,9 @@ void configure_target(int& argc, char** argv)
             }
             return false;
         };
-        if (!value("--hello-platform=", target.platform) && !value("--hello-binary=", target.binary) &&
-            !value("--hello-emulator=", emulator) && !value("--hello-cpu=", cpu)) {
+        if (!value("--hello-platform=", target.platform) &&
+            !value("--hello-binary=", target.binary) && !value("--hello-emulator=", emulator) &&
+            !value("--hello-cpu=", cpu)) {
             argv[kept++] = argv[i];
         }
     }

@@ -14,8 +14,8 @@
 namespace hello_test {
 
 struct Target {
-    std::string platform = "amd64";     // a name from the build's platform table
-    std::string binary;                 // the executable under test
+    std::string platform = "amd64";       // a name from the build's platform table
+    std::string binary;                   // the executable under test
     std::vector<std::string> emulator{};  // empty, or {"qemu-aarch64", "-cpu", "cortex-a53"}
 
     bool emulated() const { return !emulator.empty(); }

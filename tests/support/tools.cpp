@@ -59,7 +59,8 @@ std::vector<std::string> split_arguments(std::string_view text)
 std::optional<Call> parse_call(std::string const& line)
 {
     std::size_t start = 0;
-    while (start < line.size() && (std::isdigit(static_cast<unsigned char>(line[start])) || line[start] == ' ')) {
+    while (start < line.size() &&
+           (std::isdigit(static_cast<unsigned char>(line[start])) || line[start] == ' ')) {
         ++start;
     }
     std::size_t const open = line.find('(', start);
@@ -76,7 +77,8 @@ std::optional<Call> parse_call(std::string const& line)
     // The arguments end at the last " = " (or, for a call that never
     // returned, at the last closing parenthesis).
     std::size_t const equals = line.rfind(" = ");
-    std::size_t const close = line.rfind(')', equals == std::string::npos ? std::string::npos : equals);
+    std::size_t const close =
+        line.rfind(')', equals == std::string::npos ? std::string::npos : equals);
     if (close == std::string::npos || close < open) {
         return std::nullopt;
     }
@@ -170,7 +172,8 @@ Traced trace(Launch const& launch)
         // are those after its execve.
         for (std::size_t i = traced.calls.size(); i-- > 0;) {
             if (traced.calls[i].name == "execve" && traced.calls[i].result == "0") {
-                traced.calls.erase(traced.calls.begin(), traced.calls.begin() + static_cast<long>(i) + 1);
+                traced.calls.erase(traced.calls.begin(),
+                                   traced.calls.begin() + static_cast<long>(i) + 1);
                 break;
             }
         }
@@ -189,8 +192,10 @@ Traced inject(Launch const& launch, std::vector<std::string> const& faults)
     traced.outcome = run(launch, tracer);
     traced.log = read_strace_logs(log_path);
     for (Call const& call : calls_in(traced.log)) {
-        bool const on_fd_1 = !call.args.empty() && (call.args[0] == "1" || call.args[0].starts_with("[{fd=1,"));
-        if (((call.name == "write" || call.name == "ppoll") && on_fd_1) || call.name == "exit_group") {
+        bool const on_fd_1 =
+            !call.args.empty() && (call.args[0] == "1" || call.args[0].starts_with("[{fd=1,"));
+        if (((call.name == "write" || call.name == "ppoll") && on_fd_1) ||
+            call.name == "exit_group") {
             traced.calls.push_back(call);
         }
     }

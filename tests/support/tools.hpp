@@ -21,10 +21,10 @@ bool tools_required();
 
 // One system call the program made.
 struct Call {
-    std::string name;               // "write"
+    std::string name;                 // "write"
     std::vector<std::string> args{};  // as the log shows them: "1", "14", "0x8005b0"
-    std::string result{};           // "14", "-1 EPIPE (Broken pipe)"; empty if it never returned
-    std::string line;               // the whole line, for messages
+    std::string result{};             // "14", "-1 EPIPE (Broken pipe)"; empty if it never returned
+    std::string line;                 // the whole line, for messages
 };
 
 struct Traced {
@@ -65,19 +65,19 @@ int count(std::vector<Call> const& calls, std::string const& name);
 // Ends the running test for want of something this machine lacks: skipped
 // with the reason, or failed under HELLO_REQUIRE_TOOLS=1, where nothing may
 // be skipped.
-#define HELLO_UNAVAILABLE(reason)                                                    \
-    do {                                                                             \
-        if (::hello_test::tools_required()) {                                        \
+#define HELLO_UNAVAILABLE(reason)                                                   \
+    do {                                                                            \
+        if (::hello_test::tools_required()) {                                       \
             GTEST_FAIL() << reason << " (HELLO_REQUIRE_TOOLS=1: nothing may skip)"; \
-        }                                                                            \
-        GTEST_SKIP() << reason;                                                      \
+        }                                                                           \
+        GTEST_SKIP() << reason;                                                     \
     } while (false)
 
 // Ends the running test as unavailable when `tool` is not installed, and
 // otherwise gives its path.
-#define HELLO_REQUIRE_TOOL(variable, tool)                                              \
-    std::optional<std::string> const variable##_found = ::hello_test::find_tool(tool);   \
-    if (!variable##_found) {                                                             \
-        HELLO_UNAVAILABLE(tool << " is not installed");                                  \
-    }                                                                                    \
+#define HELLO_REQUIRE_TOOL(variable, tool)                                             \
+    std::optional<std::string> const variable##_found = ::hello_test::find_tool(tool); \
+    if (!variable##_found) {                                                           \
+        HELLO_UNAVAILABLE(tool << " is not installed");                                \
+    }                                                                                  \
     std::string const variable = *variable##_found

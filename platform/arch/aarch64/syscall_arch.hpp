@@ -18,10 +18,7 @@ inline long invoke(long number, long a1, long a2, long a3, long a4, long a5)
     register long x2 asm("x2") = a3;
     register long x3 asm("x3") = a4;
     register long x4 asm("x4") = a5;
-    asm volatile("svc #0"
-                 : "+r"(x0)
-                 : "r"(x8), "r"(x1), "r"(x2), "r"(x3), "r"(x4)
-                 : "memory");
+    asm volatile("svc #0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2), "r"(x3), "r"(x4) : "memory");
     return x0;
 }
 

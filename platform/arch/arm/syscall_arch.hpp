@@ -20,10 +20,7 @@ inline long invoke(long number, long a1, long a2, long a3, long a4, long a5)
     register long r2 asm("r2") = a3;
     register long r3 asm("r3") = a4;
     register long r4 asm("r4") = a5;
-    asm volatile("svc #0"
-                 : "+r"(r0)
-                 : "r"(r7), "r"(r1), "r"(r2), "r"(r3), "r"(r4)
-                 : "memory");
+    asm volatile("svc #0" : "+r"(r0) : "r"(r7), "r"(r1), "r"(r2), "r"(r3), "r"(r4) : "memory");
     return r0;
 }
 

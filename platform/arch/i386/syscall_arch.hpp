@@ -36,10 +36,7 @@ inline long call(long number, long a1, long a2)
 inline long call(long number, long a1, long a2, long a3)
 {
     long result;
-    asm volatile("int $0x80"
-                 : "=a"(result)
-                 : "a"(number), "b"(a1), "c"(a2), "d"(a3)
-                 : "memory");
+    asm volatile("int $0x80" : "=a"(result) : "a"(number), "b"(a1), "c"(a2), "d"(a3) : "memory");
     return result;
 }
 

@@ -18,10 +18,7 @@ inline long invoke(long number, long a1, long a2, long a3, long a4, long a5)
     register long a2_ asm("a2") = a3;
     register long a3_ asm("a3") = a4;
     register long a4_ asm("a4") = a5;
-    asm volatile("ecall"
-                 : "+r"(a0_)
-                 : "r"(a7_), "r"(a1_), "r"(a2_), "r"(a3_), "r"(a4_)
-                 : "memory");
+    asm volatile("ecall" : "+r"(a0_) : "r"(a7_), "r"(a1_), "r"(a2_), "r"(a3_), "r"(a4_) : "memory");
     return a0_;
 }
 

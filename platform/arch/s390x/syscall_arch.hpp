@@ -19,10 +19,7 @@ inline long invoke(long number, long a1, long a2, long a3, long a4, long a5)
     register long r4 asm("r4") = a3;
     register long r5 asm("r5") = a4;
     register long r6 asm("r6") = a5;
-    asm volatile("svc 0"
-                 : "+d"(r2)
-                 : "d"(r1), "d"(r3), "d"(r4), "d"(r5), "d"(r6)
-                 : "memory", "cc");
+    asm volatile("svc 0" : "+d"(r2) : "d"(r1), "d"(r3), "d"(r4), "d"(r5), "d"(r6) : "memory", "cc");
     return r2;
 }
 
