@@ -1,4 +1,4 @@
-# The image target writes an OCI layout whose tag names an index of every
+# The image target has written an OCI layout whose tag names an index of every
 # configured platform. Checked whole, then as a client on each platform sees
 # it: skopeo selects that platform's image, which must be the right one and
 # run, as the only file of an otherwise empty folder, under that platform's
@@ -11,7 +11,6 @@ command -v python3 > /dev/null || unavailable "python3 is not installed"
 command -v skopeo > /dev/null || unavailable "skopeo is not installed"
 checker=$(dirname "$0")/check_oci.py
 
-cmake --build "$build" --target image > /dev/null
 images=()
 for platform in "$@"; do
     images+=("${platform%%|*}")

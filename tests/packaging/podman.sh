@@ -9,7 +9,6 @@ command -v podman > /dev/null || unavailable "podman is not installed"
 command -v runc > /dev/null || unavailable "runc is not installed"
 command -v python3 > /dev/null || unavailable "python3 is not installed"
 
-cmake --build "$build" --target image > /dev/null
 
 # Storage of its own, removed with the scratch folder. runc, because crun
 # refuses this machine's hybrid cgroup layout; no network; limits no higher
