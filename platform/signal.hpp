@@ -20,7 +20,7 @@ constexpr kernel_sigset sigset_of(int signal)
 {
     kernel_sigset set{};
     unsigned const bit = static_cast<unsigned>(signal - 1);
-    set.words[bit / bits_per_sigset_word] = 1ul << (bit % bits_per_sigset_word);
+    set.words[bit / bits_per_sigset_word] = 1UL << (bit % bits_per_sigset_word);
     return set;
 }
 

@@ -14,35 +14,35 @@ namespace platform::sys {
 
 inline long call(long number)
 {
-    long result;
+    long result = 0;
     asm volatile("int $0x80" : "=a"(result) : "a"(number) : "memory");
     return result;
 }
 
 inline long call(long number, long a1)
 {
-    long result;
+    long result = 0;
     asm volatile("int $0x80" : "=a"(result) : "a"(number), "b"(a1) : "memory");
     return result;
 }
 
 inline long call(long number, long a1, long a2)
 {
-    long result;
+    long result = 0;
     asm volatile("int $0x80" : "=a"(result) : "a"(number), "b"(a1), "c"(a2) : "memory");
     return result;
 }
 
 inline long call(long number, long a1, long a2, long a3)
 {
-    long result;
+    long result = 0;
     asm volatile("int $0x80" : "=a"(result) : "a"(number), "b"(a1), "c"(a2), "d"(a3) : "memory");
     return result;
 }
 
 inline long call(long number, long a1, long a2, long a3, long a4)
 {
-    long result;
+    long result = 0;
     asm volatile("int $0x80"
                  : "=a"(result)
                  : "a"(number), "b"(a1), "c"(a2), "d"(a3), "S"(a4)
@@ -52,7 +52,7 @@ inline long call(long number, long a1, long a2, long a3, long a4)
 
 inline long call(long number, long a1, long a2, long a3, long a4, long a5)
 {
-    long result;
+    long result = 0;
     asm volatile("int $0x80"
                  : "=a"(result)
                  : "a"(number), "b"(a1), "c"(a2), "d"(a3), "S"(a4), "D"(a5)

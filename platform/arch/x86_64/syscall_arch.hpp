@@ -13,28 +13,28 @@ namespace platform::sys {
 
 inline long call(long number)
 {
-    long result;
+    long result = 0;
     asm volatile("syscall" : "=a"(result) : "a"(number) : "rcx", "r11", "memory");
     return result;
 }
 
 inline long call(long number, long a1)
 {
-    long result;
+    long result = 0;
     asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a1) : "rcx", "r11", "memory");
     return result;
 }
 
 inline long call(long number, long a1, long a2)
 {
-    long result;
+    long result = 0;
     asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a1), "S"(a2) : "rcx", "r11", "memory");
     return result;
 }
 
 inline long call(long number, long a1, long a2, long a3)
 {
-    long result;
+    long result = 0;
     asm volatile("syscall"
                  : "=a"(result)
                  : "a"(number), "D"(a1), "S"(a2), "d"(a3)
@@ -48,7 +48,7 @@ inline long call(long number, long a1, long a2, long a3, long a4)
     // `syscall` itself overwrites rcx. No constraint letter names r10, so the
     // variable is pinned to it.
     register long r10 asm("r10") = a4;
-    long result;
+    long result = 0;
     asm volatile("syscall"
                  : "=a"(result)
                  : "a"(number), "D"(a1), "S"(a2), "d"(a3), "r"(r10)
@@ -60,7 +60,7 @@ inline long call(long number, long a1, long a2, long a3, long a4, long a5)
 {
     register long r10 asm("r10") = a4;
     register long r8 asm("r8") = a5;
-    long result;
+    long result = 0;
     asm volatile("syscall"
                  : "=a"(result)
                  : "a"(number), "D"(a1), "S"(a2), "d"(a3), "r"(r10), "r"(r8)
