@@ -1,26 +1,17 @@
 // The test program's main. CTest runs one test per process and reads the
-// exit status: 0 passed, 77 skipped (a tool it needs is missing), anything
+// exit status: 0 passed, 77 skipped (something it needs is missing), anything
 // else failed. The status is all it reads, so nothing a failing test prints,
 // such as a tool's log, can make it look skipped.
 
 #include "support/target.hpp"
 #include "support/tools.hpp"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Every test of an emulated platform needs the emulator.
-class EmulatorInstalled : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        hello_test::Target const& target = hello_test::target();
-        if (target.emulated() && !hello_test::find_tool(target.emulator.front())) {
-            HELLO_UNAVAILABLE(target.emulator.front() << " is not installed");
-        }
-    }
-};
+constexpr int skipped = 77;
 
 }  // namespace
 
@@ -28,13 +19,24 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     hello_test::configure_target(argc, argv);
-    testing::AddGlobalTestEnvironment(new EmulatorInstalled);
+
+    // Every test of an emulated platform needs the emulator; without it,
+    // none can run. Said here rather than by each test, and by the exit
+    // status: a skip in gtest's global set-up would count as a pass.
+    hello_test::Target const& target = hello_test::target();
+    if (target.emulated() && !hello_test::find_tool(target.emulator.front())) {
+        bool const required = hello_test::tools_required();
+        std::fprintf(stderr, "%s is not installed%s\n", target.emulator.front().c_str(),
+                     required ? " (HELLO_REQUIRE_TOOLS=1: nothing may skip)" : ": skipped");
+        return required ? 1 : skipped;
+    }
+
     if (RUN_ALL_TESTS() != 0) {
         return 1;
     }
     testing::UnitTest const& run = *testing::UnitTest::GetInstance();
     if (run.skipped_test_count() > 0 && run.successful_test_count() == 0) {
-        return 77;
+        return skipped;
     }
     return 0;
 }
