@@ -3,8 +3,8 @@
 //
 // The kernel enters at _start in ARM state with sp pointing at argc and
 // rounded down to a multiple of 16 (fs/binfmt_elf.c, create_elf_tables),
-// more than the 8-byte alignment AAPCS asks at every public interface (AAPCS
-// 6.2.1.2, "Stack constraints at a public interface"). A zero frame pointer
+// more than the 8-byte alignment AAPCS asks at every public interface (AAPCS,
+// "Stack constraints at a public interface"). A zero frame pointer
 // (fp, r11 in ARM state) and link register mark the deepest frame for
 // debuggers walking the stack. At file scope, so that no compiled prologue
 // runs first.

@@ -2,11 +2,11 @@
 // new process.
 //
 // Compiled code reaches its data through the TOC pointer in r2, which the
-// entry code must set (ELFv2 ABI 2.3.2.1, "TOC Pointer Usage"): here from the
+// entry code must set (64-bit ELF V2 ABI, "TOC Pointer Usage"): here from the
 // address of a label, found with a branch-and-link, plus the distance to
 // .TOC., so that it holds wherever the kernel put r12. The stack pointer r1
 // is then made 16-byte aligned and given the minimal 32-byte frame with a
-// null back chain that a caller must provide (ELFv2 ABI 2.2.2.1, "General
+// null back chain that a caller must provide (64-bit ELF V2 ABI, "General
 // Stack Frame Requirements"), in which start_process may save its link
 // register. The nop after the call is the slot the linker may use to
 // restore r2 after a call to another TOC. At file scope: GCC ignores `naked`
