@@ -167,4 +167,25 @@ TEST(BrokenPipe, WhenTheSignalCannotBeRaisedExitsTwo)
     EXPECT_EQ(count(t.calls, "write"), 1) << t.log;
 }
 
+TEST(ExitRefused, EndsTheProcessByExitInstead)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    // A filter that refuses exit_group: the one thread ends by exit, and
+    // nothing runs on after it (past the end lies the entry code, which
+    // would print the line again and again).
+    Traced const t = with_faults({}, {"exit_group:error=EPERM"});
+    EXPECT_TRUE(exited_with(t.outcome.status, 0)) << t.log;
+    EXPECT_EQ(t.outcome.out, greeting_line);
+    EXPECT_EQ(names(t.calls), (Names{"write", "exit_group", "exit"})) << t.log;
+}
+
+TEST(ExitRefused, AndExitTooStopsAtATrap)
+{
+    HELLO_REQUIRE_TOOL(strace, "strace");
+    Traced const t = with_faults({}, {"exit_group:error=EPERM", "exit:error=EPERM"});
+    EXPECT_TRUE(killed_by(t.outcome.status, SIGILL)) << t.log;
+    EXPECT_EQ(t.outcome.out, greeting_line);
+    EXPECT_EQ(names(t.calls), (Names{"write", "exit_group", "exit"})) << t.log;
+}
+
 }  // namespace

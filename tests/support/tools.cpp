@@ -194,8 +194,8 @@ Traced inject(Launch const& launch, std::vector<std::string> const& faults)
     for (Call const& call : calls_in(traced.log)) {
         bool const on_fd_1 =
             !call.args.empty() && (call.args[0] == "1" || call.args[0].starts_with("[{fd=1,"));
-        if (((call.name == "write" || call.name == "ppoll") && on_fd_1) ||
-            call.name == "exit_group") {
+        bool const ending = call.name == "exit_group" || call.name == "exit";
+        if (((call.name == "write" || call.name == "ppoll") && on_fd_1) || ending) {
             traced.calls.push_back(call);
         }
     }

@@ -42,7 +42,7 @@ Traced trace(Launch const& launch);
 // "inject=write:error=EIO"), each passed as -e FAULT. Under emulation strace
 // watches the emulator, which makes the program's writes and waits as its
 // own, so the calls kept are those either way: writes to fd 1, waits on
-// fd 1, and exit_group.
+// fd 1, exit_group and exit.
 Traced inject(Launch const& launch, std::vector<std::string> const& faults);
 
 // The strace command that traces whatever it runs, with every process and
