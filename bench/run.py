@@ -143,10 +143,10 @@ def emulated_instructions(qemu, cpu, path):
         return sum(1 for line in log if line.startswith("Trace "))
 
 
-def platforms_measured(specs):
+def platforms_measured(descriptions):
     platforms = []
-    for spec in specs:
-        name, oci, qemu, cpu, path = spec.split("|")
+    for description in descriptions:
+        name, oci, qemu, cpu, path = description.split("|")
         found = shutil.which(qemu)
         platforms.append({
             "name": name, "oci": oci, "cpu": cpu.split(",")[0], "size_bytes": os.stat(path).st_size,

@@ -2,6 +2,8 @@
 #   name  Debian cross compiler's triple (none for the native amd64)
 #         qemu-user program   oldest processor model it must run on
 #         OCI architecture    OCI variant (none where the platform has none)
+# and gives HELLO_PLATFORM_<name>_OCI, the OCI platform less its "linux/":
+# ARCHITECTURE or ARCHITECTURE/VARIANT.
 # The compiler, its flags and the architecture folder for each cross platform
 # are in toolchains/<name>.cmake.
 set(HELLO_ALL_PLATFORMS amd64 386 arm64 arm-v7 arm-v6 arm-v5 riscv64 ppc64le s390x mips64le)
@@ -10,8 +12,11 @@ function(hello_platform name triple qemu cpu oci_arch oci_variant)
     set(HELLO_PLATFORM_${name}_TRIPLE ${triple} PARENT_SCOPE)
     set(HELLO_PLATFORM_${name}_QEMU ${qemu} PARENT_SCOPE)
     set(HELLO_PLATFORM_${name}_CPU ${cpu} PARENT_SCOPE)
-    set(HELLO_PLATFORM_${name}_OCI_ARCH ${oci_arch} PARENT_SCOPE)
-    set(HELLO_PLATFORM_${name}_OCI_VARIANT ${oci_variant} PARENT_SCOPE)
+    if(oci_variant)
+        set(HELLO_PLATFORM_${name}_OCI ${oci_arch}/${oci_variant} PARENT_SCOPE)
+    else()
+        set(HELLO_PLATFORM_${name}_OCI ${oci_arch} PARENT_SCOPE)
+    endif()
 endfunction()
 
 # The x86-64 baseline: qemu64 less the three features it has beyond the first

@@ -137,7 +137,7 @@ Outcome capture(Command const& command, std::vector<std::string> const& env,
             continue;
         }
         if (ready == 0) {
-            break;  // past the deadline: wait_for ends the child and fails the test
+            break;  // past the deadline: wait_until ends the child and fails the test
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) {
