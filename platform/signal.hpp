@@ -6,14 +6,14 @@
 // platform::sys::kernel_sigaction, whose field order differs between
 // architectures. A C library's sigaction and sigset_t are not these, and on
 // some architectures (i386, arm) neither is the struct sigaction of
-// <asm/signal.h>, which is the older call's. The architecture's folder on the
-// include path holds them, in signal_arch.hpp.
+// <asm/signal.h>, which is the older call's. signal_arch.hpp holds them:
+// platform/arch/generic has the shape most architectures share, and an
+// architecture whose kernel differs has its own in its folder, found first
+// on the include path.
 
 #include "signal_arch.hpp"
 
 namespace platform::sys {
-
-inline constexpr unsigned bits_per_sigset_word = 8 * sizeof(unsigned long);
 
 // The set holding `signal` alone.
 constexpr kernel_sigset sigset_of(int signal)

@@ -5,12 +5,14 @@
 
 namespace platform::sys {
 
-// A signal set of `count` unsigned long words, bit (signal - 1) for each
-// signal: 64 signals need one word on a 64-bit architecture and two on a
-// 32-bit one; mips has 128 signals.
-template <unsigned count>
+inline constexpr unsigned bits_per_sigset_word = 8 * sizeof(unsigned long);
+
+// A set of `signals` signals as the kernel keeps it: unsigned long words,
+// bit (signal - 1) for each signal. 64 signals need one word on a 64-bit
+// architecture and two on a 32-bit one.
+template <unsigned signals>
 struct sigset_words {
-    unsigned long words[count];
+    unsigned long words[signals / bits_per_sigset_word];
 };
 
 // rt_sigaction's struct where the architecture has SA_RESTORER: handler,

@@ -50,11 +50,11 @@ protected:
 
 TEST_F(Elf, IsAnExecutableForItsPlatformWithoutRelocation)
 {
-    ElfFacts const& expected = elf_facts(target().platform);
+    ElfFacts const& expected = target().elf;
     EXPECT_EQ(elf.elf_class, expected.elf_class);
     EXPECT_EQ(elf.byte_order, expected.byte_order);
     EXPECT_EQ(elf.machine, expected.machine);
-    EXPECT_EQ(elf.os_abi, ELFOSABI_NONE);
+    EXPECT_EQ(elf.os_abi, expected.os_abi);
     EXPECT_EQ(elf.type, ET_EXEC) << "a fixed-address executable, not a PIE to relocate";
 }
 
@@ -110,7 +110,7 @@ TEST_F(Elf, HasOneReadOnlyExecutableSegmentAndANonExecutableStack)
 
 TEST_F(Elf, IsSmall)
 {
-    EXPECT_LE(file.size(), elf_facts(target().platform).limit);
+    EXPECT_LE(file.size(), target().elf.limit);
 }
 
 TEST(Valgrind, MemcheckFindsNothing)

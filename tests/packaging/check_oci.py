@@ -2,11 +2,11 @@
 """Checks an OCI image layout of hello.
 
 Usage:
-  check_oci.py index LAYOUT ARCHITECTURE[/VARIANT]=BINARY...
+  check_oci.py index LAYOUT PLATFORM...
       The layout's tag `latest` names one image index that lists exactly the
       platforms given, in that order, each with an image that holds only
       BINARY as /hello.
-  check_oci.py image LAYOUT ARCHITECTURE[/VARIANT]=BINARY ROOTFS
+  check_oci.py image LAYOUT PLATFORM ROOTFS
       The layout's tag `latest` names one image manifest, as a client that
       selected a platform writes it, for exactly that platform; its layer,
       which the client may have compressed, is unpacked into the empty
@@ -16,6 +16,10 @@ Every descriptor's media type, digest and size must match its blob; each
 configuration must name the platform and make /hello the entry point; each
 layer must hold exactly the binary as /hello, mode 0755, owned by 0:0, at the
 fixed time, and that binary must be an ELF file for the platform.
+
+Each PLATFORM is ARCHITECTURE[/VARIANT]=BINARY|CLASS|ORDER|MACHINE, with the
+ELF class (32 or 64), byte order (little or big) and e_machine of the
+platform's row of the table.
 """
 
 import gzip
@@ -33,20 +37,6 @@ LAYER = "application/vnd.oci.image.layer.v1.tar"
 # A client that copies an image may compress its layer on the way.
 GZIP_LAYER = LAYER + "+gzip"
 REF_NAME = "org.opencontainers.image.ref.name"
-
-# What the ELF header of each OCI architecture's binary says: class (1 for
-# 32-bit, 2 for 64-bit), byte order (1 little, 2 big) and e_machine.
-ELF = {
-    "amd64": (2, 1, 62),
-    "386": (1, 1, 3),
-    "arm64": (2, 1, 183),
-    "arm": (1, 1, 40),
-    "riscv64": (2, 1, 243),
-    "ppc64le": (2, 1, 21),
-    "s390x": (2, 2, 22),
-    "mips64le": (2, 1, 8),
-}
-
 
 def fail(message):
     sys.exit(f"FAIL: {message}")
@@ -68,13 +58,16 @@ def blob(layout, descriptor, *media_types):
 
 
 def platform_of(text):
-    """ARCHITECTURE[/VARIANT]=BINARY as the platform object and the binary."""
-    name, _, binary = text.partition("=")
+    """PLATFORM as the platform object, the binary and its ELF facts: class
+    (1 for 32-bit, 2 for 64-bit), byte order (1 little, 2 big), e_machine."""
+    name, _, rest = text.partition("=")
+    binary, elf_class, order, machine = rest.split("|")
     architecture, _, variant = name.partition("/")
     platform = {"architecture": architecture, "os": "linux"}
     if variant:
         platform["variant"] = variant
-    return platform, binary
+    elf = ({"32": 1, "64": 2}[elf_class], {"little": 1, "big": 2}[order], int(machine))
+    return platform, binary, elf
 
 
 def tagged(layout):
@@ -90,10 +83,7 @@ def tagged(layout):
     return entry
 
 
-def check_elf(content, platform):
-    expected = ELF.get(platform["architecture"])
-    if expected is None:
-        fail(f"no ELF facts for {platform['architecture']}")
+def check_elf(content, platform, expected):
     if content[:4] != b"\x7fELF":
         fail("/hello is not an ELF file")
     byte_order = "little" if content[5] == 1 else "big"
@@ -103,7 +93,7 @@ def check_elf(content, platform):
              f"{platform['architecture']} wants {expected}")
 
 
-def check_image(layout, descriptor, platform, binary, rootfs=None):
+def check_image(layout, descriptor, platform, binary, elf, rootfs=None):
     manifest = json.loads(blob(layout, descriptor, MANIFEST))
     if manifest.get("schemaVersion") != 2 or len(manifest.get("layers", [])) != 1:
         fail(f"manifest: {manifest}")
@@ -130,7 +120,7 @@ def check_image(layout, descriptor, platform, binary, rootfs=None):
         content = tar.extractfile(hello).read()
         if content != open(binary, "rb").read():
             fail(f"/hello for {platform} is not {binary}")
-        check_elf(content, platform)
+        check_elf(content, platform, elf)
         if rootfs is not None:
             tar.extractall(rootfs)
 
@@ -142,14 +132,14 @@ def main():
         entry = tagged(layout)
         index = json.loads(blob(layout, entry, INDEX))
         listed = index.get("manifests", [])
-        if [d.get("platform") for d in listed] != [platform for platform, _ in wanted]:
-            fail(f"the index lists {[d.get('platform') for d in listed]}, expected {[p for p, _ in wanted]}")
-        for descriptor, (platform, binary) in zip(listed, wanted):
-            check_image(layout, descriptor, platform, binary)
+        if [d.get("platform") for d in listed] != [platform for platform, _, _ in wanted]:
+            fail(f"the index lists {[d.get('platform') for d in listed]}, expected {[p for p, _, _ in wanted]}")
+        for descriptor, (platform, binary, elf) in zip(listed, wanted):
+            check_image(layout, descriptor, platform, binary, elf)
         print(f"{layout}: image index {entry['digest']} of {len(listed)} platform(s), each only /hello")
     elif mode == "image":
-        platform, binary = platform_of(sys.argv[3])
-        check_image(layout, tagged(layout), platform, binary, sys.argv[4])
+        platform, binary, elf = platform_of(sys.argv[3])
+        check_image(layout, tagged(layout), platform, binary, elf, sys.argv[4])
         print(f"{layout}: the image for {platform}, only /hello")
     else:
         fail(f"unknown mode {mode}")

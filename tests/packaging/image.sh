@@ -3,7 +3,7 @@
 # it: skopeo selects that platform's image, which must be the right one and
 # run, as the only file of an otherwise empty folder, under that platform's
 # qemu (natively in a chroot for amd64).
-# Usage: image.sh BUILD_DIR [ARCHITECTURE[/VARIANT]=BINARY|QEMU|CPU]...
+# Usage: image.sh BUILD_DIR [ARCHITECTURE[/VARIANT]=BINARY|QEMU|CPU|CLASS|ORDER|MACHINE]...
 source "$(dirname "$0")/common.sh"
 build=$1
 shift
@@ -11,14 +11,16 @@ command -v python3 > /dev/null || unavailable "python3 is not installed"
 command -v skopeo > /dev/null || unavailable "skopeo is not installed"
 checker=$(dirname "$0")/check_oci.py
 
+# Each as check_oci.py takes it: ARCHITECTURE[/VARIANT]=BINARY|CLASS|ORDER|MACHINE.
 images=()
 for platform in "$@"; do
-    images+=("${platform%%|*}")
+    IFS='|' read -r image qemu cpu elf_class order machine <<< "$platform"
+    images+=("$image|$elf_class|$order|$machine")
 done
 python3 "$checker" index "$build/image" "${images[@]}"
 
 for platform in "$@"; do
-    IFS='|' read -r image qemu cpu <<< "$platform"
+    IFS='|' read -r image qemu cpu elf_class order machine <<< "$platform"
     oci=${image%%=*}
     architecture=${oci%%/*}
     variant=
@@ -29,7 +31,7 @@ for platform in "$@"; do
         ${variant:+--override-variant "$variant"} \
         "oci:$build/image:latest" "oci:$selected/layout:latest"
     mkdir "$selected/rootfs"
-    python3 "$checker" image "$selected/layout" "$image" "$selected/rootfs"
+    python3 "$checker" image "$selected/layout" "$image|$elf_class|$order|$machine" "$selected/rootfs"
     if [ "$architecture" = amd64 ]; then
         if [ "$(id -u)" = 0 ]; then
             chroot "$selected/rootfs" /hello > "$selected/out" || fail "amd64: exit status $?"

@@ -4,16 +4,41 @@
 
 #include <cstring>
 #include <elf.h>
-#include <map>
+#include <sstream>
 #include <stdexcept>
 
 namespace hello_test {
 
 namespace {
 
+// CLASS,ORDER,MACHINE,OSABI,LIMIT as the table writes them.
+ElfFacts parse_elf_facts(std::string const& text)
+{
+    std::istringstream fields(text);
+    std::string elf_class;
+    std::string order;
+    std::string machine;
+    std::string os_abi;
+    std::string limit;
+    std::getline(fields, elf_class, ',');
+    std::getline(fields, order, ',');
+    std::getline(fields, machine, ',');
+    std::getline(fields, os_abi, ',');
+    std::getline(fields, limit, ',');
+    if ((elf_class != "32" && elf_class != "64") || (order != "little" && order != "big") ||
+        machine.empty() || os_abi.empty() || limit.empty()) {
+        throw std::invalid_argument("--hello-elf=" + text + ": expected CLASS,ORDER,MACHINE,OSABI,LIMIT");
+    }
+    return {.elf_class = elf_class == "64" ? ELFCLASS64 : ELFCLASS32,
+            .byte_order = order == "little" ? ELFDATA2LSB : ELFDATA2MSB,
+            .machine = std::stoi(machine),
+            .os_abi = std::stoi(os_abi),
+            .limit = std::stoul(limit)};
+}
+
 Target& the_target()
 {
-    static Target target{.binary = HELLO_PATH};
+    static Target target{.binary = HELLO_PATH, .elf = parse_elf_facts(HELLO_NATIVE_ELF)};
     return target;
 }
 
@@ -29,6 +54,7 @@ void configure_target(int& argc, char** argv)
     Target& target = the_target();
     std::string emulator;
     std::string cpu;
+    std::string elf;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         std::string_view const option = argv[i];
@@ -41,12 +67,15 @@ void configure_target(int& argc, char** argv)
         };
         if (!value("--hello-platform=", target.platform) &&
             !value("--hello-binary=", target.binary) && !value("--hello-emulator=", emulator) &&
-            !value("--hello-cpu=", cpu)) {
+            !value("--hello-cpu=", cpu) && !value("--hello-elf=", elf)) {
             argv[kept++] = argv[i];
         }
     }
     argc = kept;
     argv[argc] = nullptr;
+    if (!elf.empty()) {
+        target.elf = parse_elf_facts(elf);
+    }
     if (!emulator.empty()) {
         // By its full path: whatever starts it (strace, a sandbox helper)
         // may have no PATH to look for it on, as the program is given none.
@@ -55,29 +84,6 @@ void configure_target(int& argc, char** argv)
             target.emulator.insert(target.emulator.end(), {"-cpu", cpu});
         }
     }
-}
-
-ElfFacts const& elf_facts(std::string const& platform)
-{
-    // amd64 has kept under a kibibyte from the start; every other platform
-    // stays within one and a half.
-    static std::map<std::string, ElfFacts> const facts{
-        {"amd64", {ELFCLASS64, ELFDATA2LSB, EM_X86_64, 1024}},
-        {"386", {ELFCLASS32, ELFDATA2LSB, EM_386, 1536}},
-        {"arm64", {ELFCLASS64, ELFDATA2LSB, EM_AARCH64, 1536}},
-        {"arm-v7", {ELFCLASS32, ELFDATA2LSB, EM_ARM, 1536}},
-        {"arm-v6", {ELFCLASS32, ELFDATA2LSB, EM_ARM, 1536}},
-        {"arm-v5", {ELFCLASS32, ELFDATA2LSB, EM_ARM, 1536}},
-        {"riscv64", {ELFCLASS64, ELFDATA2LSB, EM_RISCV, 1536}},
-        {"ppc64le", {ELFCLASS64, ELFDATA2LSB, EM_PPC64, 1536}},
-        {"s390x", {ELFCLASS64, ELFDATA2MSB, EM_S390, 1536}},
-        {"mips64le", {ELFCLASS64, ELFDATA2LSB, EM_MIPS, 1536}},
-    };
-    auto const found = facts.find(platform);
-    if (found == facts.end()) {
-        throw std::invalid_argument("no ELF facts for platform " + platform);
-    }
-    return found->second;
 }
 
 }  // namespace hello_test

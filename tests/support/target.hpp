@@ -13,10 +13,21 @@
 
 namespace hello_test {
 
+// What the ELF file of a platform must say of itself, from the platform's
+// row of the table.
+struct ElfFacts {
+    int elf_class = 0;      // ELFCLASS32 or ELFCLASS64
+    int byte_order = 0;     // ELFDATA2LSB or ELFDATA2MSB
+    int machine = 0;        // EM_*
+    int os_abi = 0;         // ELFOSABI_*
+    std::size_t limit = 0;  // the most bytes the file may have
+};
+
 struct Target {
     std::string platform = "amd64";       // a name from the build's platform table
     std::string binary;                   // the executable under test
     std::vector<std::string> emulator{};  // empty, or {"qemu-aarch64", "-cpu", "cortex-a53"}
+    ElfFacts elf{};
 
     bool emulated() const { return !emulator.empty(); }
 };
@@ -26,18 +37,10 @@ Target const& target();
 
 // Takes the target from the options the build registers each platform's
 // tests with, and removes them from argv:
-//   --hello-platform=NAME --hello-binary=PATH --hello-emulator=PROGRAM --hello-cpu=MODEL
+//   --hello-platform=NAME --hello-binary=PATH --hello-emulator=PROGRAM
+//   --hello-cpu=MODEL --hello-elf=CLASS,ORDER,MACHINE,OSABI,LIMIT
+// with CLASS 32 or 64 and ORDER little or big, as the table writes them.
 // Without them, the target is the native build, run directly.
 void configure_target(int& argc, char** argv);
-
-// What the ELF file of each platform must say about itself.
-struct ElfFacts {
-    int elf_class;      // ELFCLASS32 or ELFCLASS64
-    int byte_order;     // ELFDATA2LSB or ELFDATA2MSB
-    int machine;        // EM_*
-    std::size_t limit;  // the most bytes the file may have
-};
-
-ElfFacts const& elf_facts(std::string const& platform);
 
 }  // namespace hello_test

@@ -3,16 +3,62 @@
 // System calls on 32-bit ARM, EABI.
 //
 // The kernel's EABI convention: `svc #0` with the call number in r7 and the
-// arguments in r0 to r6; the result comes back in r0, and every other
-// register is preserved. A result from -4095 to -1 is a negated errno value,
-// as platform/syscall.hpp promises. The code is built in ARM state, not
-// Thumb: in Thumb-2, r7 is the frame pointer and cannot always be claimed
-// for the call number. No constraint letter names these registers, so each
-// value is pinned to its register by a register variable.
+// arguments in r0 to r6; the result comes back in r0, already in the form
+// platform/syscall.hpp promises, and every other register is preserved. The
+// code is built in ARM state, not Thumb: in Thumb-2, r7 is the frame
+// pointer and cannot always be claimed for the call number. No constraint
+// letter names these registers, so each value is pinned to its register by
+// a register variable.
 
 namespace platform::sys {
 
-inline long invoke(long number, long a1, long a2, long a3, long a4, long a5)
+inline long call(long number)
+{
+    register long r7 asm("r7") = number;
+    register long r0 asm("r0");
+    asm volatile("svc #0" : "=r"(r0) : "r"(r7) : "memory");
+    return r0;
+}
+
+inline long call(long number, long a1)
+{
+    register long r7 asm("r7") = number;
+    register long r0 asm("r0") = a1;
+    asm volatile("svc #0" : "+r"(r0) : "r"(r7) : "memory");
+    return r0;
+}
+
+inline long call(long number, long a1, long a2)
+{
+    register long r7 asm("r7") = number;
+    register long r0 asm("r0") = a1;
+    register long r1 asm("r1") = a2;
+    asm volatile("svc #0" : "+r"(r0) : "r"(r7), "r"(r1) : "memory");
+    return r0;
+}
+
+inline long call(long number, long a1, long a2, long a3)
+{
+    register long r7 asm("r7") = number;
+    register long r0 asm("r0") = a1;
+    register long r1 asm("r1") = a2;
+    register long r2 asm("r2") = a3;
+    asm volatile("svc #0" : "+r"(r0) : "r"(r7), "r"(r1), "r"(r2) : "memory");
+    return r0;
+}
+
+inline long call(long number, long a1, long a2, long a3, long a4)
+{
+    register long r7 asm("r7") = number;
+    register long r0 asm("r0") = a1;
+    register long r1 asm("r1") = a2;
+    register long r2 asm("r2") = a3;
+    register long r3 asm("r3") = a4;
+    asm volatile("svc #0" : "+r"(r0) : "r"(r7), "r"(r1), "r"(r2), "r"(r3) : "memory");
+    return r0;
+}
+
+inline long call(long number, long a1, long a2, long a3, long a4, long a5)
 {
     register long r7 asm("r7") = number;
     register long r0 asm("r0") = a1;
@@ -25,5 +71,3 @@ inline long invoke(long number, long a1, long a2, long a3, long a4, long a5)
 }
 
 }  // namespace platform::sys
-
-#include "platform/syscall_fill.hpp"

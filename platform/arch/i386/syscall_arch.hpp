@@ -4,11 +4,11 @@
 //
 // The kernel's i386 convention, through `int $0x80` (which every i386
 // processor has, unlike sysenter): the call number goes in eax and the
-// arguments in ebx, ecx, edx, esi, edi, ebp; the result comes back in eax, and
-// the kernel saves and restores every other register. A result from -4095 to
-// -1 is a negated errno value, as platform/syscall.hpp promises. ebx is free
-// to name here because the code is not position-independent, so it does not
-// hold the GOT pointer (i386 psABI 3.5, "Coding Examples").
+// arguments in ebx, ecx, edx, esi, edi, ebp; the result comes back in eax,
+// already in the form platform/syscall.hpp promises, and the kernel saves
+// and restores every other register. ebx is free to name here because the
+// code is not position-independent, so it does not hold the GOT pointer
+// (i386 psABI, "Coding Examples").
 
 namespace platform::sys {
 

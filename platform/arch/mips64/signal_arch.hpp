@@ -10,7 +10,7 @@
 
 namespace platform::sys {
 
-using kernel_sigset = sigset_words<2>;
+using kernel_sigset = sigset_words<128>;
 
 struct kernel_sigaction {
     unsigned int flags;

@@ -3,14 +3,60 @@
 // System calls on riscv64.
 //
 // The kernel's RISC-V convention: `ecall` with the call number in a7 and the
-// arguments in a0 to a5; the result comes back in a0, and every other
-// register is preserved. A result from -4095 to -1 is a negated errno value,
-// as platform/syscall.hpp promises. No constraint letter names these
-// registers, so each value is pinned to its register by a register variable.
+// arguments in a0 to a5; the result comes back in a0, already in the form
+// platform/syscall.hpp promises, and every other register is preserved. No
+// constraint letter names these registers, so each value is pinned to its
+// register by a register variable.
 
 namespace platform::sys {
 
-inline long invoke(long number, long a1, long a2, long a3, long a4, long a5)
+inline long call(long number)
+{
+    register long a7_ asm("a7") = number;
+    register long a0_ asm("a0");
+    asm volatile("ecall" : "=r"(a0_) : "r"(a7_) : "memory");
+    return a0_;
+}
+
+inline long call(long number, long a1)
+{
+    register long a7_ asm("a7") = number;
+    register long a0_ asm("a0") = a1;
+    asm volatile("ecall" : "+r"(a0_) : "r"(a7_) : "memory");
+    return a0_;
+}
+
+inline long call(long number, long a1, long a2)
+{
+    register long a7_ asm("a7") = number;
+    register long a0_ asm("a0") = a1;
+    register long a1_ asm("a1") = a2;
+    asm volatile("ecall" : "+r"(a0_) : "r"(a7_), "r"(a1_) : "memory");
+    return a0_;
+}
+
+inline long call(long number, long a1, long a2, long a3)
+{
+    register long a7_ asm("a7") = number;
+    register long a0_ asm("a0") = a1;
+    register long a1_ asm("a1") = a2;
+    register long a2_ asm("a2") = a3;
+    asm volatile("ecall" : "+r"(a0_) : "r"(a7_), "r"(a1_), "r"(a2_) : "memory");
+    return a0_;
+}
+
+inline long call(long number, long a1, long a2, long a3, long a4)
+{
+    register long a7_ asm("a7") = number;
+    register long a0_ asm("a0") = a1;
+    register long a1_ asm("a1") = a2;
+    register long a2_ asm("a2") = a3;
+    register long a3_ asm("a3") = a4;
+    asm volatile("ecall" : "+r"(a0_) : "r"(a7_), "r"(a1_), "r"(a2_), "r"(a3_) : "memory");
+    return a0_;
+}
+
+inline long call(long number, long a1, long a2, long a3, long a4, long a5)
 {
     register long a7_ asm("a7") = number;
     register long a0_ asm("a0") = a1;
@@ -23,5 +69,3 @@ inline long invoke(long number, long a1, long a2, long a3, long a4, long a5)
 }
 
 }  // namespace platform::sys
-
-#include "platform/syscall_fill.hpp"

@@ -2,11 +2,12 @@
 // new process.
 //
 // The kernel enters at _start with no return address on the stack: rsp points
-// at argc and is 16-byte aligned (x86-64 psABI 3.4.1, "Initial Stack and
-// Register State"). The call pushes 8 bytes, so start_process begins with
-// rsp + 8 a multiple of 16, exactly as the function-call ABI promises every
-// function (psABI 3.2.2). The deepest frame marks itself with a zero frame
-// pointer, for debuggers and unwinders walking the stack (psABI 3.4.1).
+// at argc and is 16-byte aligned (x86-64 psABI, "Initial Stack and Register
+// State"). The call pushes 8 bytes, so start_process begins with rsp + 8 a
+// multiple of 16, exactly as the function-call ABI promises every function
+// (x86-64 psABI, "The Stack Frame"). The deepest frame marks itself with a
+// zero frame pointer, for debuggers and unwinders walking the stack (the
+// same "Initial Stack and Register State").
 // Written at file scope, not as a function, because any compiled prologue
 // would assume that promise had already been kept for _start itself.
 

@@ -2,12 +2,12 @@
 
 // System calls on x86-64.
 //
-// Kernel calling convention (x86-64 psABI, appendix A.2): the call number goes
-// in rax and the arguments in rdi, rsi, rdx, r10, r8, r9. The `syscall`
-// instruction returns the result in rax and overwrites rcx (with the return
-// address) and r11 (with the saved rflags); the kernel preserves every other
-// register. A result from -4095 to -1 is a negated errno value, as
-// platform/syscall.hpp promises, so no conversion is needed.
+// The kernel's calling convention (x86-64 psABI, "AMD64 Linux Kernel
+// Conventions"): the call number goes in rax and the arguments in rdi, rsi,
+// rdx, r10, r8, r9. The `syscall` instruction returns the result in rax,
+// already in the form platform/syscall.hpp promises, and overwrites rcx
+// (with the return address) and r11 (with the saved rflags); the kernel
+// preserves every other register.
 
 namespace platform::sys {
 
