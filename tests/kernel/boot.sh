@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Boots one platform's programs on its Debian architecture's kernel under
+# full-system emulation, with a deadline, and keeps what the console showed:
+#
+#   boot.sh MODE KERNELS_TABLE CACHE DEBIAN_ARCH WORK HELLO BLOCK_SIGPIPE [REGISTER]
+#
+# MODE cases: the initial ramdisk's /init is init.sh, which runs the case
+#   table; the boot passes when its last line, "hello-kernel: done", came
+#   out. The console goes to WORK/console.log, which the case tests read.
+# MODE init: /hello itself is the kernel's /init; the boot passes when the
+#   console shows the line and then the kernel's report that init exited
+#   with status 0 (exitcode=0x00000000).
+#
+# CACHE/DEBIAN_ARCH holds the kernel and busybox that fetch.sh left. A missing
+# qemu-system program, cpio or fetched kernel skips (77), or fails where
+# HELLO_REQUIRE_TOOLS=1.
+set -uo pipefail
+mode=$1 table=$2 cache=$3 arch=$4 work=$5 hello=$6 block_sigpipe=$7 register=${8:-}
+here=$(cd "$(dirname "$0")" && pwd)
+
+missing() {
+    if [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ]; then
+        echo "FAIL: $* (HELLO_REQUIRE_TOOLS=1)"
+        exit 1
+    fi
+    echo "SKIP: $*"
+    exit 77
+}
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+row=$(grep -v '^#' "$table" | awk -F'|' -v a="$arch" '{ k = $1; gsub(/ /, "", k) } k == a' || true)
+[ -n "$row" ] || fail "$table has no row for $arch"
+cell() { echo "$row" | awk -F'|' -v n="$1" '{ gsub(/^ +| +$/, "", $n); if ($n != "-") print $n }'; }
+qemu=$(cell 4) machine=$(cell 5) cpu=$(cell 6) console=$(cell 7) options=$(cell 8)
+
+command -v "$qemu" >/dev/null || missing "$qemu is not installed (apt-get install qemu-system)"
+command -v cpio >/dev/null || missing "cpio is not installed (apt-get install cpio)"
+[ -s "$cache/$arch/kernel" ] && [ -s "$cache/$arch/busybox" ] ||
+    missing "no kernel fetched for $arch in $cache (kernel/fetch/$arch fetches it)"
+
+# The initial ramdisk, as the kernel unpacks it over its own, which already
+# holds /dev/console.
+root=$work/root
+rm -rf "$root"
+mkdir -p "$root/bin" "$root/proc" "$root/dev" "$root/tmp"
+install_file() {
+    cp "$1" "$root/$2" && chmod 0755 "$root/$2" || fail "cannot copy $1 into the initial ramdisk"
+}
+install_file "$cache/$arch/busybox" bin/busybox
+install_file "$hello" hello
+install_file "$block_sigpipe" block-sigpipe
+[ -z "$register" ] || install_file "$register" register
+install_file "$here/init.sh" init
+(cd "$root" && find . | LC_ALL=C sort | cpio -o -H newc --quiet -R 0:0) >"$work/initramfs.cpio" ||
+    fail "cpio could not write the initial ramdisk"
+
+case $mode in
+cases) init=/init ;;
+init) init=/hello ;;
+*) fail "unknown mode $mode" ;;
+esac
+
+# One boot, on one processor, with no network and no display; a panic
+# reboots at once, which -no-reboot turns into qemu's exit. The deadline
+# allows for a 2-core machine running several boots at once; the slowest
+# boot seen alone took 16 s.
+deadline=${HELLO_KERNEL_DEADLINE:-180}
+command=("$qemu" -M "$machine")
+[ -z "$cpu" ] || command+=(-cpu "$cpu")
+command+=(-m 512 -smp 1 -nic none -nographic -no-reboot $options
+    -kernel "$cache/$arch/kernel" -initrd "$work/initramfs.cpio"
+    -append "console=$console panic=-1 rdinit=$init quiet")
+log=$work/console.log
+started=$(date +%s.%N)
+timeout -k 5 "$deadline" "${command[@]}" </dev/null >"$log" 2>&1
+status=$?
+ended=$(date +%s.%N)
+# The console's line ends and the firmware's terminal controls (a reset,
+# clearing the screen) off, so that each line reads as it was written.
+sed 's/\r//g; s/\x1bc//g; s/\x1b\[[0-9;?]*[A-Za-z]//g' "$log" >"$log.tmp" && mv "$log.tmp" "$log"
+printf 'booted %s kernel %s in %.1f s\n' "$arch" "$(cat "$cache/$arch/version")" "$(echo "$ended - $started" | bc)"
+[ "$status" != 124 ] && [ "$status" != 137 ] || { tail -n 20 "$log"; fail "no end within $deadline s"; }
+
+case $mode in
+cases)
+    grep -a '^hello-kernel:' "$log"
+    grep -qax 'hello-kernel: done' "$log" || { tail -n 40 "$log"; fail "the case table did not finish"; }
+    ;;
+init)
+    # The line, and after it the kernel's word that init ended with status 0.
+    awk '/^Hello, World!$/ { line = 1 } line && /exitcode=0x00000000/ { found = 1 } END { exit !found }' "$log" ||
+        { tail -n 40 "$log"; fail "no line followed by exitcode=0x00000000"; }
+    grep -a -m 1 'exitcode=' "$log"
+    ;;
+esac
+exit 0
