@@ -17,6 +17,9 @@
 set -uo pipefail
 mode=$1 table=$2 cache=$3 arch=$4 work=$5 hello=$6 block_sigpipe=$7 register=${8:-}
 here=$(cd "$(dirname "$0")" && pwd)
+log=$work/console.log
+# No case test may read the log of an earlier boot.
+mkdir -p "$work" && rm -f "$log"
 
 missing() {
     if [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ]; then
@@ -67,13 +70,12 @@ esac
 # reboots at once, which -no-reboot turns into qemu's exit. The deadline
 # allows for a 2-core machine running several boots at once; the slowest
 # boot seen alone took 16 s.
-deadline=${HELLO_KERNEL_DEADLINE:-180}
+deadline=${HELLO_KERNEL_DEADLINE:-120}
 command=("$qemu" -M "$machine")
 [ -z "$cpu" ] || command+=(-cpu "$cpu")
 command+=(-m 512 -smp 1 -nic none -nographic -no-reboot $options
     -kernel "$cache/$arch/kernel" -initrd "$work/initramfs.cpio"
     -append "console=$console panic=-1 rdinit=$init quiet")
-log=$work/console.log
 started=$(date +%s.%N)
 timeout -k 5 "$deadline" "${command[@]}" </dev/null >"$log" 2>&1
 status=$?
@@ -86,12 +88,14 @@ printf 'booted %s kernel %s in %.1f s\n' "$arch" "$(cat "$cache/$arch/version")"
 
 case $mode in
 cases)
-    grep -a '^hello-kernel:' "$log"
-    grep -qax 'hello-kernel: done' "$log" || { tail -n 40 "$log"; fail "the case table did not finish"; }
+    grep -ao 'hello-kernel: .*' "$log"
+    grep -aq 'hello-kernel: done$' "$log" || { tail -n 40 "$log"; fail "the case table did not finish"; }
     ;;
 init)
     # The line, and after it the kernel's word that init ended with status 0.
-    awk '/^Hello, World!$/ { line = 1 } line && /exitcode=0x00000000/ { found = 1 } END { exit !found }' "$log" ||
+    # The kernel may have left a line of its own unfinished before it (the
+    # cases boot checks the exact bytes).
+    awk '/Hello, World!$/ { line = 1 } line && /exitcode=0x00000000/ { found = 1 } END { exit !found }' "$log" ||
         { tail -n 40 "$log"; fail "no line followed by exitcode=0x00000000"; }
     grep -a -m 1 'exitcode=' "$log"
     ;;

@@ -10,11 +10,15 @@
 # changed: apt is pointed at a sources list, lists, archives and an empty
 # dpkg status of this cache's own, with APT::Architectures set to the one
 # architecture. Exits 77 with the reason when apt-get or the package cannot
-# be had, 1 on any other failure.
+# be had (1 where HELLO_REQUIRE_TOOLS=1), 1 on any other failure.
 set -euo pipefail
 cache=$1 table=$2 arch=$3
 
 skip() {
+    if [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ]; then
+        echo "FAIL: $* (HELLO_REQUIRE_TOOLS=1)"
+        exit 1
+    fi
     echo "SKIP: $*"
     exit 77
 }

@@ -13,6 +13,8 @@ mount -t proc proc /proc
 mount -t devtmpfs devtmpfs /dev
 mount -t tmpfs tmpfs /tmp
 printf 'Hello, World!\n' >/tmp/expected
+# The kernel may have left a line unfinished on the console: start anew.
+echo
 
 report() {
     echo "hello-kernel: $*"
