@@ -38,7 +38,8 @@ void main()
     asm volatile("sc"
                  : "+r"(r0), "=r"(r3), "+r"(r9)
                  :
-                 : "r4", "r5", "r6", "r7", "r8", "r10", "r11", "r12", "ctr", "xer", "cr0", "memory");
+                 : "r4", "r5", "r6", "r7", "r8", "r10", "r11", "r12", "ctr", "xer", "cr0",
+                   "memory");
     if (r9 == marker) {
         static char const kept[] = "r9 kept its value across sc\n";
         say(kept, sizeof(kept) - 1);
