@@ -72,7 +72,12 @@ apt_options=(
 )
 apt-get "${apt_options[@]}" -q update >"$state/update.log" 2>&1 ||
     skip "the package registry cannot be reached for $release/$arch: $(tail -n 3 "$state/update.log" | tr '\n' ' ')"
-lists_size=$(du -sb "$state/lists" | cut -f1)
+# What apt fetched for the lists, as it reports it ("Fetched 8663 kB in 1s").
+lists_size=$(awk '/^Fetched / {
+    n = $2; u = $3
+    if (u == "kB") n *= 1000; else if (u == "MB") n *= 1000000; else if (u == "GB") n *= 1000000000
+    printf "%d", n }' "$state/update.log")
+lists_size=${lists_size:-0}
 
 # A metapackage (linux-image-cloud-amd64) depends on the versioned package
 # that holds the kernel; follow it until a package ships /boot.
@@ -91,10 +96,15 @@ resolve() {
 }
 apt-cache "${apt_options[@]}" show "$package" >/dev/null 2>&1 || skip "$release/$arch has no package $package"
 image=$(resolve "$package")
+# Newer releases keep the kernel itself in a linux-binary-* package that the
+# versioned image package depends on.
+binary=$(apt-cache "${apt_options[@]}" show "$image" 2>/dev/null |
+    awk -F': ' '/^Depends:/ { print $2; exit }' | tr ',' '\n' | sed 's/^ *//; s/ .*//' |
+    grep '^linux-binary-' | head -n 1 || true)
 
 work=$(mktemp -d "$cache/.fetch-$arch.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get "${apt_options[@]}" -q download "$image" busybox-static) >"$work/download.log" 2>&1 ||
+(cd "$work" && apt-get "${apt_options[@]}" -q download "$image" $binary busybox-static) >"$work/download.log" 2>&1 ||
     skip "cannot download $image and busybox-static for $release/$arch: $(tail -n 3 "$work/download.log" | tr '\n' ' ')"
 debs_size=$(cat "$work"/*.deb | wc -c)
 mkdir "$work/root"
@@ -104,9 +114,15 @@ done
 
 # The kernel: vmlinuz where the architecture boots a compressed image,
 # vmlinux (an ELF file) where qemu loads that instead (Power, MIPS).
+# Newer releases keep it at /usr/lib/modules/VERSION/ instead of /boot.
 kernel=$(ls "$work"/root/boot/vmlinu[xz]-* 2>/dev/null | head -n 1 || true)
-[ -n "$kernel" ] || { echo "$image has no /boot/vmlinuz or /boot/vmlinux"; exit 1; }
-version=${kernel##*/vmlinu?-}
+if [ -n "$kernel" ]; then
+    version=${kernel##*/vmlinu?-}
+else
+    kernel=$(ls "$work"/root/usr/lib/modules/*/vmlinu[xz] 2>/dev/null | head -n 1 || true)
+    [ -n "$kernel" ] || { echo "$image has no /boot/vmlinuz, /boot/vmlinux or /usr/lib/modules/*/vmlinuz"; exit 1; }
+    version=$(basename "$(dirname "$kernel")")
+fi
 # /bin/busybox, or /usr/bin/busybox where /bin is merged into /usr.
 busybox=$(ls "$work"/root/bin/busybox "$work"/root/usr/bin/busybox 2>/dev/null | head -n 1 || true)
 [ -n "$busybox" ] || { echo "busybox-static for $arch has no /bin/busybox"; exit 1; }
