@@ -37,9 +37,9 @@ fail() {
 row=$(grep -v '^#' "$table" | awk -F'|' -v a="$arch" '{ k = $1; gsub(/ /, "", k) } k == a' || true)
 [ -n "$row" ] || fail "$table has no row for $arch"
 cell() { echo "$row" | awk -F'|' -v n="$1" '{ gsub(/^ +| +$/, "", $n); if ($n != "-") print $n }'; }
-qemu=$(cell 4) machine=$(cell 5) cpu=$(cell 6) console=$(cell 7) options=$(cell 8)
+qemu=$(cell 4) qemu_package=$(cell 5) machine=$(cell 6) cpu=$(cell 7) console=$(cell 8) options=$(cell 9)
 
-command -v "$qemu" >/dev/null || missing "$qemu is not installed (apt-get install qemu-system)"
+command -v "$qemu" >/dev/null || missing "$qemu is not installed (apt-get install $qemu_package)"
 command -v cpio >/dev/null || missing "cpio is not installed (apt-get install cpio)"
 [ -s "$cache/$arch/kernel" ] && [ -s "$cache/$arch/busybox" ] ||
     missing "no kernel fetched for $arch in $cache (kernel/fetch/$arch fetches it)"
@@ -83,7 +83,7 @@ ended=$(date +%s.%N)
 # The console's line ends and the firmware's terminal controls (a reset,
 # clearing the screen) off, so that each line reads as it was written.
 sed 's/\r//g; s/\x1bc//g; s/\x1b\[[0-9;?]*[A-Za-z]//g' "$log" >"$log.tmp" && mv "$log.tmp" "$log"
-printf 'booted %s kernel %s in %.1f s\n' "$arch" "$(cat "$cache/$arch/version")" "$(echo "$ended - $started" | bc)"
+printf '%s kernel %s: qemu ran %.1f s\n' "$arch" "$(cat "$cache/$arch/version")" "$(awk -v a="$started" -v b="$ended" 'BEGIN { print b - a }')"
 [ "$status" != 124 ] && [ "$status" != 137 ] || { tail -n 20 "$log"; fail "no end within $deadline s"; }
 
 case $mode in

@@ -69,6 +69,8 @@ apt_options=(
     -o "Dir::Etc::trusted=/dev/null"
     -o "Dir::Etc::trustedparts=/usr/share/keyrings"
     -o "Debug::NoLocking=true"
+    # apt's own download user may not enter a cache under a home folder.
+    -o "APT::Sandbox::User=$(id -un)"
 )
 apt-get "${apt_options[@]}" -q update >"$state/update.log" 2>&1 ||
     skip "the package registry cannot be reached for $release/$arch: $(tail -n 3 "$state/update.log" | tr '\n' ' ')"

@@ -1,0 +1,52 @@
+# The boots' own machinery, each proven by a fixture that must fail: a guest
+# that never ends fails by boot.sh's deadline, well before CTest's timeout; a
+# missing qemu-system program fails where HELLO_REQUIRE_TOOLS=1 (and skips
+# where not); a case the boot reported failed, a case it never reported and
+# a wrong line on the terminal each fail their case test; and the register
+# fixture, run under qemu-user instead of a kernel, fails.
+set(machinery ${kernel_dir}/machinery)
+set(machinery_work ${PROJECT_BINARY_DIR}/kernel/machinery)
+# A table and a cache of stand-ins: the "hang" kernel boots on a qemu that
+# waits for ever, the "absent" one needs a qemu that is not installed.
+file(WRITE ${machinery_work}/kernels.table
+     "hang   | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | -\n"
+     "absent | - | - | hello-no-such-qemu-system | hello-no-such-package | - | - | ttyS0 | -\n")
+foreach(arch hang absent)
+    file(WRITE ${machinery_work}/cache/${arch}/kernel "not a kernel\n")
+    file(WRITE ${machinery_work}/cache/${arch}/busybox "not busybox\n")
+    file(WRITE ${machinery_work}/cache/${arch}/version "0\n")
+endforeach()
+set(stand_ins ${machinery_work}/kernels.table ${machinery_work}/cache)
+set(any_file ${machinery}/console.log)
+
+add_test(NAME kernel/machinery/hang-fails-by-deadline
+         COMMAND ${CMAKE_COMMAND} -E env HELLO_KERNEL_DEADLINE=2
+                 bash ${kernel_dir}/boot.sh init ${stand_ins} hang ${machinery_work}/hang ${any_file} ${any_file})
+add_test(NAME kernel/machinery/missing-qemu-fails
+         COMMAND ${CMAKE_COMMAND} -E env HELLO_REQUIRE_TOOLS=1
+                 bash ${kernel_dir}/boot.sh init ${stand_ins} absent ${machinery_work}/absent ${any_file} ${any_file})
+add_test(NAME kernel/machinery/case-reported-failed
+         COMMAND bash ${kernel_dir}/case.sh ${machinery}/console.log pipe)
+add_test(NAME kernel/machinery/case-not-reported
+         COMMAND bash ${kernel_dir}/case.sh ${machinery}/console.log file)
+add_test(NAME kernel/machinery/terminal-wrong-line
+         COMMAND bash ${kernel_dir}/case.sh ${machinery}/console.log terminal)
+set_tests_properties(kernel/machinery/hang-fails-by-deadline kernel/machinery/missing-qemu-fails
+                     kernel/machinery/case-reported-failed kernel/machinery/case-not-reported
+                     kernel/machinery/terminal-wrong-line
+                     PROPERTIES WILL_FAIL TRUE TIMEOUT 20)
+# Without HELLO_REQUIRE_TOOLS the missing qemu skips, by exit status 77.
+add_test(NAME kernel/machinery/missing-qemu-skips
+         COMMAND ${CMAKE_COMMAND} -E env --unset=HELLO_REQUIRE_TOOLS
+                 bash -c "bash \"$0\" init \"$1\" \"$2\" absent \"$3\" \"$4\" \"$4\"; test $? -eq 77"
+                 ${kernel_dir}/boot.sh ${stand_ins} ${machinery_work}/absent-skip ${any_file})
+set_tests_properties(kernel/machinery/missing-qemu-skips PROPERTIES TIMEOUT 20)
+
+# ppc64le's register fixture under qemu-user, which keeps r9 across sc: the
+# fixture must tell it from the kernel, and fail.
+if("ppc64le" IN_LIST HELLO_PLATFORM_LIST)
+    add_test(NAME kernel/ppc64le/register-fails-under-qemu-user
+             COMMAND ${HELLO_PLATFORM_ppc64le_EMULATOR} -cpu ${HELLO_PLATFORM_ppc64le_CPU}
+                     ${PROJECT_BINARY_DIR}/platforms/ppc64le/kernel-register)
+    set_tests_properties(kernel/ppc64le/register-fails-under-qemu-user PROPERTIES WILL_FAIL TRUE TIMEOUT 20)
+endif()
