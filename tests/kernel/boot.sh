@@ -68,11 +68,12 @@ esac
 
 # One boot, on one processor, with no network and no display; a panic
 # reboots at once, which -no-reboot turns into qemu's exit. The deadline
-# allows for a 2-core machine running several boots at once; the slowest
-# boot seen alone took 16 s.
-deadline=${HELLO_KERNEL_DEADLINE:-120}
+# allows for a 2-core machine running other tests beside; the slowest
+# boot seen there, two at once on two processors, took 8 s.
+deadline=${HELLO_KERNEL_DEADLINE:-60}
 command=("$qemu" -M "$machine")
 [ -z "$cpu" ] || command+=(-cpu "$cpu")
+# The table's options are a list of words, split here as the shell splits.
 command+=(-m 512 -smp 1 -nic none -nographic -no-reboot $options
     -kernel "$cache/$arch/kernel" -initrd "$work/initramfs.cpio"
     -append "console=$console panic=-1 rdinit=$init quiet")

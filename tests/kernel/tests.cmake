@@ -19,6 +19,14 @@ set(kernel_dir ${CMAKE_CURRENT_LIST_DIR})
 set(kernel_table ${kernel_dir}/kernels.table)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kernel_table} ${kernel_dir}/init.sh)
 
+# The Debian architectures the kernels table has a row for.
+file(STRINGS ${kernel_table} kernel_rows REGEX "^[^#]")
+set(kernel_archs)
+foreach(row IN LISTS kernel_rows)
+    string(REGEX REPLACE "^ *([^ |]+).*" "\\1" name "${row}")
+    list(APPEND kernel_archs ${name})
+endforeach()
+
 # The case names, from init.sh's own table, so that the two cannot differ.
 file(STRINGS ${kernel_dir}/init.sh kernel_check_lines REGEX "^ *check [a-z-]+ ")
 set(kernel_cases)
@@ -28,13 +36,17 @@ foreach(line IN LISTS kernel_check_lines)
 endforeach()
 
 # A boot may wait for others on a 2-core machine: boot.sh's deadline
-# (120 s) ends a hung one well before this backstop.
-set(kernel_boot_properties SKIP_RETURN_CODE 77 TIMEOUT 180 PROCESSORS 1)
+# (60 s) ends a hung one well before this backstop.
+set(kernel_boot_properties SKIP_RETURN_CODE 77 TIMEOUT 90 PROCESSORS 1)
 set(kernel_fetched)
 foreach(platform IN LISTS HELLO_PLATFORM_LIST)
     set(arch ${HELLO_PLATFORM_${platform}_KERNEL})
     if(NOT arch)
         continue()
+    endif()
+    if(NOT arch IN_LIST kernel_archs)
+        message(FATAL_ERROR "platforms.table: ${platform}'s kernel is ${arch}, "
+                            "which tests/kernel/kernels.table has no row for; known are ${kernel_archs}")
     endif()
     if(NOT arch IN_LIST kernel_fetched)
         list(APPEND kernel_fetched ${arch})
