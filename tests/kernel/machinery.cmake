@@ -2,8 +2,9 @@
 # that never ends fails by boot.sh's deadline, well before CTest's timeout; a
 # missing qemu-system program fails where HELLO_REQUIRE_TOOLS=1 (and skips
 # where not); a case the boot reported failed, a case it never reported and
-# a wrong line on the terminal each fail their case test; and the register
-# fixture, run under qemu-user instead of a kernel, fails.
+# a wrong line on the terminal each fail their case test. (Each register
+# fixture's own proof, kernel/<platform>/register-fails-under-qemu-user, is
+# in tests.cmake.)
 set(machinery ${kernel_dir}/machinery)
 set(machinery_work ${PROJECT_BINARY_DIR}/kernel/machinery)
 # A table and a cache of stand-ins: the "hang" kernel boots on a qemu that
@@ -41,12 +42,3 @@ add_test(NAME kernel/machinery/missing-qemu-skips
                  bash -c "bash \"$0\" init \"$1\" \"$2\" absent \"$3\" \"$4\" \"$4\"; test $? -eq 77"
                  ${kernel_dir}/boot.sh ${stand_ins} ${machinery_work}/absent-skip ${any_file})
 set_tests_properties(kernel/machinery/missing-qemu-skips PROPERTIES TIMEOUT 20)
-
-# ppc64le's register fixture under qemu-user, which keeps r9 across sc: the
-# fixture must tell it from the kernel, and fail.
-if("ppc64le" IN_LIST HELLO_PLATFORM_LIST)
-    add_test(NAME kernel/ppc64le/register-fails-under-qemu-user
-             COMMAND ${HELLO_PLATFORM_ppc64le_EMULATOR} -cpu ${HELLO_PLATFORM_ppc64le_CPU}
-                     ${PROJECT_BINARY_DIR}/platforms/ppc64le/kernel-register)
-    set_tests_properties(kernel/ppc64le/register-fails-under-qemu-user PROPERTIES WILL_FAIL TRUE TIMEOUT 20)
-endif()

@@ -84,6 +84,15 @@ foreach(platform IN LISTS HELLO_PLATFORM_LIST)
         FIXTURES_REQUIRED kernel-${arch} ${kernel_boot_properties})
     set_tests_properties(kernel/${platform}/boot PROPERTIES FIXTURES_SETUP kernel-${platform}-boot)
 
+    # The register fixture, run under qemu-user instead of a kernel on
+    # purpose, must tell the two apart, and fail.
+    if(has_register)
+        list(GET fixtures 1 register)
+        add_test(NAME kernel/${platform}/register-fails-under-qemu-user
+                 COMMAND ${HELLO_PLATFORM_${platform}_EMULATOR} -cpu ${HELLO_PLATFORM_${platform}_CPU} ${register})
+        set_tests_properties(kernel/${platform}/register-fails-under-qemu-user PROPERTIES WILL_FAIL TRUE TIMEOUT 20)
+    endif()
+
     foreach(name IN LISTS kernel_cases)
         if(name STREQUAL "register" AND NOT has_register)
             continue()
