@@ -5,8 +5,7 @@
 // The kernel's o32 convention (arch/mips/kernel/scall32-o32.S): `syscall`
 // with the call number in v0 ($2), the first four arguments in a0 to a3 ($4
 // to $7) and the fifth and sixth on the stack, at 16($sp) and 20($sp), where
-// an o32 caller puts a function's fifth and sixth arguments (System V ABI,
-// MIPS RISC Processor Supplement, "Function Calling Sequence"); the kernel
+// an o32 caller puts a function's fifth and sixth arguments; the kernel
 // reads all four words from 16($sp) to 31($sp), so the call with a fifth
 // argument makes a 32-byte frame of its own for them. The result and the
 // failure flag come back as syscall_result.hpp says. The kernel may change
