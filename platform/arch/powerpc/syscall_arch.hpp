@@ -3,20 +3,21 @@
 // System calls on Power, 32- and 64-bit alike.
 //
 // The kernel's convention for `sc` (the kernel's Power system-call ABI
-// document, Documentation/powerpc/syscall64-abi.rst, "Parameters" and
-// "Return value"; 32-bit kernels enter and leave `sc` through the same
-// code): the call number goes in r0 and the arguments in r3 to r8; the
-// result comes back in r3. Failure is not a negative result but a flag,
-// cr0.SO, with r3 then holding the positive errno value. So when the flag is
-// set and r3 is positive, r3 is negated, to give the negated errno that
-// platform/syscall.hpp promises; a value the kernel has already negated is
-// left alone. An errno value is small, so the sign of r3's low word is its
-// sign on either word size, and one compare serves both.
+// document, Documentation/arch/powerpc/syscall64-abi.rst, "Parameters" and
+// "Return value"; a 32-bit kernel takes `sc` the same way, through the same
+// entry and exit code, arch/powerpc/kernel/interrupt.c): the call number
+// goes in r0 and the arguments in r3 to r8; the result comes back in r3.
+// Failure is not a negative result but a flag, cr0.SO, with r3 then holding
+// the positive errno value. So when the flag is set and r3 is positive, r3
+// is negated, to give the negated errno that platform/syscall.hpp promises;
+// a value the kernel has already negated is left alone. An errno value is
+// small, so the sign of r3's low word is its sign on either word size, and
+// one compare serves both.
 //
 // The call may change r0, r3 to r12, ctr, xer and cr0 ("Register
-// preservation rules"): a real kernel zeroes what it may change before it
-// returns, where qemu-user keeps the values. The registers that carry
-// arguments are therefore outputs too, and the rest of r3 to r12 clobbered.
+// preservation rules"). qemu-user keeps their values, but a real kernel may
+// not (64-bit kernels clear them on the way out), so the registers that
+// carry arguments are outputs too, and the rest of r3 to r12 clobbered.
 
 namespace platform::sys {
 
