@@ -4,8 +4,10 @@
 # std::string_view, std::size_t, concepts), which depend on nothing of the
 # processor but its data model and byte order; AArch64's headers, from
 # Debian's arm64 cross packages, are built for the same ones, LP64 and little
-# endian, so they stand in. The kernel's headers come from the platform's own
-# folder first (platform/arch/loongarch64/asm).
+# endian, so they stand in. The kernel's <asm/...> headers come from the
+# platform's own folder, platform/arch/loongarch64/asm, which is searched
+# first; the generic ones they include (asm-generic/, linux/) are the same
+# for every architecture and come from the same cross packages.
 set(hello_loong64_headers /usr/aarch64-linux-gnu/include)
 set(CMAKE_CXX_FLAGS_INIT -nostdinc++)
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
