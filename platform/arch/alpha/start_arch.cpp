@@ -17,10 +17,9 @@
 asm(".text\n"
     ".global _start\n"
     ".type _start, @function\n"
-    ".ent _start\n"
     "_start:\n"
     "    br $29, 1f\n"
     "1:  ldgp $29, 0($29)\n"
     "    mov $31, $15\n"
     "    bsr $26, start_process !samegp\n"
-    ".end _start\n");
+    ".size _start, . - _start\n");
