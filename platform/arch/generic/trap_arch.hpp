@@ -13,4 +13,4 @@
 // it (start_process among them) to .text.unlikely, which reorders the code
 // of every platform for nothing.
 
-#define PLATFORM_TRAP() __builtin_trap()
+#define PLATFORM_TRAP() __builtin_trap()  // NOLINT(cppcoreguidelines-macro-usage): see above

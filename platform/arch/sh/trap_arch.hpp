@@ -6,8 +6,8 @@
 // processor refuses with an illegal-instruction exception and the kernel
 // turns into SIGILL, a signal it delivers even when blocked or ignored.
 
-#define PLATFORM_TRAP()               \
-    do {                              \
-        asm volatile(".word 0xfffd"); \
-        __builtin_unreachable();      \
+#define PLATFORM_TRAP() /* NOLINT(cppcoreguidelines-macro-usage): as the generic one */ \
+    do {                                                                                \
+        asm volatile(".word 0xfffd");                                                   \
+        __builtin_unreachable();                                                        \
     } while (false)
