@@ -6,15 +6,15 @@
 // return pointer it saves at -20(sp), the previous sp at -4(sp)) and the
 // caller's argument words below that. The kernel enters at _start with sp
 // rounded up to a multiple of 64 (arch/parisc/include/asm/processor.h,
-// start_thread), the alignment a caller must keep (PA-RISC Procedure
-// Calling Conventions, "Stack Frame"), but what lies below it is the
-// kernel's argument and environment tables. So the entry makes a 64-byte
-// frame of its own above sp for start_process to use, with a zero previous
-// sp to end the chain for debuggers. Compiled code reaches its data through
-// dp (r27), which must hold $global$, the linker's data pointer, before any
-// of it runs. bl leaves the return address in rp (r2); the instruction after
-// it is its delay slot. At file scope, so that no compiled prologue runs
-// first.
+// start_thread), the alignment a caller must keep at every call (PA-RISC
+// Procedure Calling Conventions Reference Manual, "Stack Frame"), but what
+// lies below it is the kernel's argument and environment tables. So the
+// entry makes a 64-byte frame of its own above sp for start_process to use,
+// with a zero previous sp to end the chain for debuggers. Compiled code
+// reaches its data through dp (r27), which must hold $global$, the linker's
+// data pointer, before any of it runs. bl leaves the return address in rp
+// (r2); the instruction after it is its delay slot. At file scope, so that
+// no compiled prologue runs first.
 
 asm(".text\n"
     ".global _start\n"

@@ -12,14 +12,15 @@
 // since r20 by then holds something else.
 //
 // The kernel runs the call as an ordinary C function, so it may change every
-// general register the PA-RISC procedure calling convention makes caller-
-// saved (PA-RISC Procedure Calling Conventions, "Register Usage"): r1, rp
-// (r2), r19 to r26, r28, r29, r31 (the branch's own return link) and the
-// shift amount register; r3 to r18, dp (r27) and sp (r30) it keeps. The
-// argument registers a call uses are therefore outputs too, and those it
-// leaves unused are clobbered. The kernel leaves the floating-point
-// registers alone. No constraint letter names these registers, so each
-// value is pinned to its register by a register variable.
+// general register the ABI lets a function use without saving it (the
+// kernel's Documentation/arch/parisc/registers.rst, "General Registers as
+// specified by ABI"): r1, rp (r2), r19 to r26, r28, r29 and r31 (the
+// branch's own return link), and the shift amount register, cr11; r3 to
+// r18, dp (r27) and sp (r30) it keeps. The argument registers a call uses
+// are therefore outputs too, and those it leaves unused are clobbered. The
+// kernel does no floating-point work of its own on a system call. No
+// constraint letter names these registers, so each value is pinned to its
+// register by a register variable.
 
 namespace platform::sys {
 

@@ -4,7 +4,7 @@
 // The kernel enters at _start with sp (a7) pointing at argc and rounded down
 // to a multiple of 16 (fs/binfmt_elf.c, create_elf_tables), more than the
 // 4-byte alignment of the stack the m68k System V ABI supplement keeps at
-// every call (m68k psABI, "Stack Frame"). jsr pushes the return address,
+// every call (m68k psABI, "The Stack Frame"). jsr pushes the return address,
 // as every call does. A zero frame pointer (a6) ends the chain of frames
 // for debuggers walking the stack. At file scope, so that no compiled
 // prologue runs first.
