@@ -13,11 +13,11 @@
 //
 // The kernel runs the call as an ordinary C function, so it may change every
 // general register the ABI lets a function use without saving it (the
-// kernel's Documentation/arch/parisc/registers.rst, "General Registers as
-// specified by ABI"): r1, rp (r2), r19 to r26, r28, r29 and r31 (the
-// branch's own return link), and the shift amount register, cr11; r3 to
-// r18, dp (r27) and sp (r30) it keeps. The argument registers a call uses
-// are therefore outputs too, and those it leaves unused are clobbered. The
+// kernel's Documentation/arch/parisc/registers.rst, "Register Usage for
+// Linux/PA-RISC"): r1, rp (r2), r19 to r26, r28, r29 and r31 (the branch's
+// own return link), and the shift amount register, cr11; r3 to r18, dp
+// (r27) and sp (r30) it keeps. The argument registers a call uses are
+// therefore outputs too, and those it leaves unused are clobbered. The
 // kernel does no floating-point work of its own on a system call. No
 // constraint letter names these registers, so each value is pinned to its
 // register by a register variable.
