@@ -11,7 +11,8 @@
 
 namespace platform::sys {
 
-using kernel_sigset = sigset_words<128>;
+inline constexpr unsigned mips_signal_count = 128;
+using kernel_sigset = sigset_words<mips_signal_count>;
 
 struct kernel_sigaction {
     unsigned int flags;
