@@ -6,16 +6,18 @@
 // scall64-n32.S): `syscall` with the call number in v0 ($2) and the
 // arguments in a0 to a4 ($4 to $8), registers as wide as the machine's even
 // where n32 has 32-bit longs; the result and the failure flag come back as
-// syscall_result.hpp says. The kernel may change at ($1), v1 ($3), the
-// temporaries $10 to $15, $24 and $25, and hi and lo; it keeps the argument
-// registers. a3 is an output of every call, and an input too from the fourth
-// argument on.
+// syscall_result.hpp says. What else the kernel may change is in
+// syscall_clobbers.hpp; it keeps the argument registers. a3 is an output of
+// every call, and an input too from the fourth argument on.
 //
 // The number is moved into v0 by the instruction just before `syscall`, from
 // a register the call does not change: when the kernel restarts an
 // interrupted call it may resume at that instruction, and v0 by then holds
 // the first attempt's result.
 
+// By the include path, not beside this file: release 6's folder, searched
+// first, has its own.
+#include <syscall_clobbers.hpp>
 #include "syscall_result.hpp"
 
 namespace platform::sys {
@@ -28,8 +30,7 @@ inline long call(long number)
                  "syscall"
                  : "=&r"(v0), "=&r"(r7)
                  : [number] "r"(number)
-                 : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                   "memory");
+                 : PLATFORM_SYSCALL_CLOBBERS, "memory");
     return syscall_result(v0, r7);
 }
 
@@ -42,8 +43,7 @@ inline long call(long number, long a1)
                  "syscall"
                  : "=&r"(v0), "=&r"(r7)
                  : [number] "r"(number), "r"(r4)
-                 : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                   "memory");
+                 : PLATFORM_SYSCALL_CLOBBERS, "memory");
     return syscall_result(v0, r7);
 }
 
@@ -57,8 +57,7 @@ inline long call(long number, long a1, long a2)
                  "syscall"
                  : "=&r"(v0), "=&r"(r7)
                  : [number] "r"(number), "r"(r4), "r"(r5)
-                 : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                   "memory");
+                 : PLATFORM_SYSCALL_CLOBBERS, "memory");
     return syscall_result(v0, r7);
 }
 
@@ -73,8 +72,7 @@ inline long call(long number, long a1, long a2, long a3)
                  "syscall"
                  : "=&r"(v0), "=&r"(r7)
                  : [number] "r"(number), "r"(r4), "r"(r5), "r"(r6)
-                 : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                   "memory");
+                 : PLATFORM_SYSCALL_CLOBBERS, "memory");
     return syscall_result(v0, r7);
 }
 
@@ -89,8 +87,7 @@ inline long call(long number, long a1, long a2, long a3, long a4)
                  "syscall"
                  : "=&r"(v0), "+r"(r7)
                  : [number] "r"(number), "r"(r4), "r"(r5), "r"(r6)
-                 : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                   "memory");
+                 : PLATFORM_SYSCALL_CLOBBERS, "memory");
     return syscall_result(v0, r7);
 }
 
@@ -106,8 +103,7 @@ inline long call(long number, long a1, long a2, long a3, long a4, long a5)
                  "syscall"
                  : "=&r"(v0), "+r"(r7)
                  : [number] "r"(number), "r"(r4), "r"(r5), "r"(r6), "r"(r8)
-                 : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                   "memory");
+                 : PLATFORM_SYSCALL_CLOBBERS, "memory");
     return syscall_result(v0, r7);
 }
 
