@@ -15,10 +15,10 @@
 // interrupted call it may resume at that instruction, and v0 by then holds
 // the first attempt's result.
 
-// By the include path, not beside this file: release 6's folder, searched
-// first, has its own.
-#include <syscall_clobbers.hpp>
 #include "syscall_result.hpp"
+// The clobbers by the include path, not from beside this file: release 6's
+// folder, searched first, has its own.
+#include <syscall_clobbers.hpp>
 
 namespace platform::sys {
 
