@@ -17,9 +17,10 @@ void main()
     platform::sys::kernel_sigset const pipe_only = platform::sys::sigset_of(SIGPIPE);
     platform::sys::call(__NR_rt_sigprocmask, SIG_BLOCK, reinterpret_cast<long>(&pipe_only), 0,
                         sizeof(pipe_only));
+    // On the stack, so that the fixture has no data that needs relocating.
     static char const path[] = "/hello";
-    static char const* const argv[] = {path, nullptr};
-    static char const* const envp[] = {nullptr};
+    char const* const argv[] = {path, nullptr};
+    char const* const envp[] = {nullptr};
     platform::sys::call(__NR_execve, reinterpret_cast<long>(path), reinterpret_cast<long>(argv),
                         reinterpret_cast<long>(envp));
     // Only a failed execve comes back; the boot reports the status.

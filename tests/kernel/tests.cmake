@@ -57,9 +57,9 @@ foreach(platform IN LISTS HELLO_PLATFORM_LIST)
     endif()
 
     # The program and its fixtures, as the platform's build made them.
-    list(GET HELLO_PLATFORM_${platform}_ARCH 0 arch_folder)
+    hello_kernel_register_source(${platform} register_source)
     set(has_register FALSE)
-    if(EXISTS ${kernel_dir}/register/${arch_folder}.cpp)
+    if(register_source)
         set(has_register TRUE)
     endif()
     if(platform STREQUAL "amd64")
