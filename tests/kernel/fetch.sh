@@ -5,7 +5,8 @@
 #   fetch.sh CACHE KERNELS_TABLE DEBIAN_ARCH
 #
 # leaves CACHE/DEBIAN_ARCH/ holding kernel (the image qemu loads), busybox,
-# version (the kernel's release) and size (the bytes fetched). The machine's
+# version (the kernel's release), size (the bytes fetched) and source (the
+# table's release and package, which a later fetch compares). The machine's
 # apt configuration, lists and dpkg's architectures are never read or
 # changed: apt is pointed at a sources list, lists, archives and an empty
 # dpkg status of this cache's own, with APT::Architectures set to the one
@@ -36,7 +37,11 @@ mkdir -p "$cache"
 # One fetch of an architecture at a time, whichever build folder asks.
 exec 9>"$cache/$arch.lock"
 flock -w 600 9 || { echo "timed out waiting for $cache/$arch.lock"; exit 1; }
-if [ -s "$out/kernel" ] && [ -s "$out/busybox" ] && [ -s "$out/version" ]; then
+# What was fetched is kept while the table still asks for the same release
+# and package.
+source="$release $package"
+if [ -s "$out/kernel" ] && [ -s "$out/busybox" ] && [ -s "$out/version" ] &&
+    [ "$(cat "$out/source" 2>/dev/null)" = "$source" ]; then
     echo "cached: $arch $(cat "$out/version"), $(cat "$out/size") bytes fetched"
     exit 0
 fi
@@ -134,6 +139,7 @@ mkdir "$out.new"
 cp "$kernel" "$out.new/kernel"
 cp "$busybox" "$out.new/busybox"
 echo "$version" >"$out.new/version"
+echo "$source" >"$out.new/source"
 echo $((lists_size + debs_size)) >"$out.new/size"
 rm -rf "$out"
 mv "$out.new" "$out"
