@@ -9,6 +9,8 @@
 #                          where tests/kernel/register/<folder>.cpp exists for
 #                          one of the row's folders under platform/arch/
 set(hello_kernel_dir ${CMAKE_CURRENT_LIST_DIR})
+# A fixture added for an architecture configures the build again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${hello_kernel_dir}/register)
 
 # The register fixture's source for PLATFORM, in OUT: the first of its row's
 # architecture folders that has one, as headers are found; empty where none.

@@ -89,8 +89,9 @@ foreach(platform IN LISTS HELLO_PLATFORM_LIST)
     if(has_register)
         list(GET fixtures 1 register)
         add_test(NAME kernel/${platform}/register-fails-under-qemu-user
-                 COMMAND ${HELLO_PLATFORM_${platform}_EMULATOR} -cpu ${HELLO_PLATFORM_${platform}_CPU} ${register})
-        set_tests_properties(kernel/${platform}/register-fails-under-qemu-user PROPERTIES WILL_FAIL TRUE TIMEOUT 20)
+                 COMMAND bash ${kernel_dir}/machinery/expect.sh 1 "kept its value across"
+                         ${HELLO_PLATFORM_${platform}_EMULATOR} -cpu ${HELLO_PLATFORM_${platform}_CPU} ${register})
+        set_tests_properties(kernel/${platform}/register-fails-under-qemu-user PROPERTIES TIMEOUT 20)
     endif()
 
     foreach(name IN LISTS kernel_cases)
