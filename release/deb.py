@@ -2,14 +2,16 @@
 """Builds the Debian package of one platform's executable with dpkg-deb,
 from a tree staged here.
 
-CPack's DEB generator is not used: it asks the host for the package's
-architecture and its dependencies (dpkg-shlibdeps on the host's binaries),
-which is wrong for a cross-built executable, and it gives no say over the
-owner, mode and time of each file. The tree staged here fixes all three, so
-the same executable gives the same package byte for byte: every file and
-folder is owned by root (--root-owner-group), has mode 0644 or 0755 and the
-time SOURCE_DATE_EPOCH, which dpkg-deb also writes into the ar container;
-gzip is run with -n, so that it records no name and no time.
+CPack's DEB generator is not used: it packages what one build tree
+installs, for the one architecture it is told, while here one tree makes
+every platform's executable (the cross builds are external projects that
+install nothing), and the package holds files no install rule of the program
+should put in place (the gzipped manual page, copyright and changelog under
+/usr/share/doc, lintian's override). Staging the tree here and calling
+dpkg-deb keeps every byte fixed: every file and folder is owned by root
+(--root-owner-group), has mode 0644 or 0755 and the time SOURCE_DATE_EPOCH,
+which dpkg-deb also writes into the ar container; the gzip streams record no
+name and that same time.
 
 The package follows Debian Policy's "Binary packages": /usr/bin/hello, its
 manual page gzipped under /usr/share/man/man1, and under /usr/share/doc/hello
