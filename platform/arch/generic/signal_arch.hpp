@@ -12,7 +12,8 @@
 
 namespace platform::sys {
 
-using kernel_sigset = sigset_words<64>;
+inline constexpr unsigned kernel_signal_count = 64;
+using kernel_sigset = sigset_words<kernel_signal_count>;
 using kernel_sigaction = sigaction_with_restorer<kernel_sigset>;
 
 }  // namespace platform::sys
