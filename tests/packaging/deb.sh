@@ -21,12 +21,18 @@ for platform in "$@"; do
     [ -n "$debian" ] && packages+=("$dist/hello_${version}_$debian.deb")
 done
 [ ${#packages[@]} -gt 0 ] || unavailable "no configured platform has a Debian architecture"
-# lintian refuses to run as root only in its advice; its tags are what count.
-report=$(timeout 120 lintian --fail-on error,warning "${packages[@]}" 2>&1) ||
+# Its tags are what count, read from what it prints: with the overridden
+# ones shown, an exit status would count those too. (As root, lintian also
+# advises against running as root, which is no tag.)
+report=$(timeout 120 lintian --fail-on none --show-overrides "${packages[@]}" 2>&1) ||
     fail "lintian: $(grep -v 'running with root privileges' <<< "$report")"
 tags=$(grep -E '^[EW]: ' <<< "$report" || true)
 [ -z "$tags" ] || fail "lintian: $tags"
-echo "lintian: no error or warning in ${#packages[@]} package(s)"
+# Each package overrides the statically linked executable, and says why.
+overridden=$(grep -c '^O: hello: statically-linked-binary \[usr/bin/hello\]$' <<< "$report" || true)
+[ "$overridden" = ${#packages[@]} ] || fail "lintian: $overridden override(s) in ${#packages[@]} package(s): $report"
+grep -q '^N: hello links nothing on purpose' <<< "$report" || fail "lintian shows no reason for the override"
+echo "lintian: no error or warning in ${#packages[@]} package(s), each overriding its static executable with the reason"
 
 for platform in "$@"; do
     IFS='|' read -r name debian binary qemu cpu <<< "$platform"
@@ -35,8 +41,8 @@ for platform in "$@"; do
     root=$scratch/$debian
     mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
     : > "$root/var/lib/dpkg/status"
-    dpkg --root="$root" --add-architecture "$debian"
-    dpkg --root="$root" --install "$package" > /dev/null || fail "$debian: dpkg --install failed"
+    timeout 30 dpkg --root="$root" --add-architecture "$debian"
+    timeout 30 dpkg --root="$root" --install "$package" > /dev/null || fail "$debian: dpkg --install failed"
 
     cmp -s "$root/usr/bin/hello" "$binary" || fail "$debian: /usr/bin/hello is not $binary"
     [ "$(stat -c %a "$root/usr/bin/hello")" = 755 ] || fail "$debian: /usr/bin/hello has mode $(stat -c %a "$root/usr/bin/hello")"
@@ -56,7 +62,7 @@ for platform in "$@"; do
     [ -e "$root/usr/share/doc/hello/copyright" ] || fail "$debian: no /usr/share/doc/hello/copyright"
     [ -e "$root/usr/share/doc/hello/changelog.gz" ] || fail "$debian: no /usr/share/doc/hello/changelog.gz"
 
-    dpkg --root="$root" --purge hello > /dev/null || fail "$debian: dpkg --purge failed"
+    timeout 30 dpkg --root="$root" --purge hello > /dev/null || fail "$debian: dpkg --purge failed"
     # dpkg's own database is all that may stay.
     left=$(cd "$root" && find . -mindepth 1 -not -path './var' -not -path './var/lib' \
         -not -path './var/lib/dpkg' -not -path './var/lib/dpkg/*' | tr '\n' ' ')

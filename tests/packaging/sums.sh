@@ -12,10 +12,10 @@ command -v python3 > /dev/null || unavailable "python3 is not installed"
 command -v dpkg-deb > /dev/null || unavailable "dpkg-deb is not installed"
 command -v minisign > /dev/null || unavailable "minisign is not installed"
 
-minisign -G -W -p "$scratch/key.pub" -s "$scratch/key" > /dev/null
-cmake -S "$source_dir" -B "$scratch/build" -DCMAKE_CXX_COMPILER="$compiler" -DHELLO_PLATFORMS=amd64 \
+timeout 10 minisign -G -W -p "$scratch/key.pub" -s "$scratch/key" < /dev/null > /dev/null
+timeout 60 cmake -S "$source_dir" -B "$scratch/build" -DCMAKE_CXX_COMPILER="$compiler" -DHELLO_PLATFORMS=amd64 \
       -DHELLO_TESTS=OFF -DHELLO_BENCH=OFF > /dev/null
-HELLO_SIGNING_KEY=$scratch/key cmake --build "$scratch/build" --target dist > /dev/null
+HELLO_SIGNING_KEY=$scratch/key timeout 120 cmake --build "$scratch/build" --target dist < /dev/null > /dev/null
 dist=$scratch/build/dist
 [ -e "$dist/SHA256SUMS.minisig" ] || fail "no SHA256SUMS.minisig beside SHA256SUMS"
 
@@ -24,7 +24,7 @@ listed=$(cut -d' ' -f3 "$dist/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')
 present=$(cd "$dist" && ls | grep -vx 'SHA256SUMS\|SHA256SUMS.minisig' | LC_ALL=C sort | tr '\n' ' ')
 [ "$listed" = "$present" ] || fail "SHA256SUMS lists $listed; the folder holds $present"
 (cd "$dist" && sha256sum -c --strict --quiet SHA256SUMS) || fail "sha256sum -c rejects the release"
-minisign -V -q -p "$scratch/key.pub" -m "$dist/SHA256SUMS" || fail "minisign rejects the signature"
+timeout 10 minisign -V -q -p "$scratch/key.pub" -m "$dist/SHA256SUMS" || fail "minisign rejects the signature"
 echo "SHA256SUMS lists every file and verifies; minisign accepts its signature"
 
 # One byte changed, in the middle of a file: in each file of the release,
@@ -44,7 +44,7 @@ for name in $present; do
 done
 echo "sha256sum -c rejects each file with one byte changed"
 flip "$dist/SHA256SUMS"
-if minisign -V -q -p "$scratch/key.pub" -m "$dist/SHA256SUMS" 2> /dev/null; then
+if timeout 10 minisign -V -q -p "$scratch/key.pub" -m "$dist/SHA256SUMS" 2> /dev/null; then
     fail "minisign accepts the signature of a changed SHA256SUMS"
 fi
 echo "minisign rejects the signature once SHA256SUMS changes by one byte"
