@@ -133,11 +133,8 @@ def write_archive(layout, archive, mtime):
     """The whole layout as one tar, as readers of an oci-archive take it: every
     entry in name order, owned by 0:0, with one modification time, so that
     the same layout gives the same bytes."""
-    names = []
-    for folder, subfolders, files in os.walk(layout):
-        subfolders.sort()
-        for name in subfolders + sorted(files):
-            names.append(os.path.relpath(os.path.join(folder, name), layout))
+    names = [os.path.relpath(os.path.join(folder, name), layout)
+             for folder, subfolders, files in os.walk(layout) for name in subfolders + files]
     with tarfile.open(archive, mode="w", format=tarfile.USTAR_FORMAT) as tar:
         for name in sorted(names):
             path = os.path.join(layout, name)
