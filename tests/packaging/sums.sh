@@ -4,10 +4,11 @@
 # and minisign accepts the signature, and rejects it once the list changes.
 # The release is made here, natively only, in a build folder of its own, so
 # that the key never touches the build folder the other tests read.
-# Usage: sums.sh SOURCE_DIR CXX_COMPILER
+# Usage: sums.sh SOURCE_DIR CXX_COMPILER VERSION
 source "$(dirname "$0")/common.sh"
 source_dir=$1
 compiler=$2
+version=$3
 command -v python3 > /dev/null || unavailable "python3 is not installed"
 command -v dpkg-deb > /dev/null || unavailable "dpkg-deb is not installed"
 command -v minisign > /dev/null || unavailable "minisign is not installed"
@@ -18,6 +19,8 @@ timeout 60 cmake -S "$source_dir" -B "$scratch/build" -DCMAKE_CXX_COMPILER="$com
 HELLO_SIGNING_KEY=$scratch/key timeout 120 cmake --build "$scratch/build" --target dist < /dev/null > /dev/null
 dist=$scratch/build/dist
 [ -e "$dist/SHA256SUMS.minisig" ] || fail "no SHA256SUMS.minisig beside SHA256SUMS"
+cmp -s "$dist/hello-$version-amd64" "$scratch/build/hello" ||
+    fail "the release's executable is not the build's"
 
 # Every file but the list and its signature is listed, once.
 listed=$(cut -d' ' -f3 "$dist/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')
