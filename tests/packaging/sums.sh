@@ -1,7 +1,8 @@
 # SHA256SUMS lists every other file of the release, as sha256sum -c --strict
 # reads it, and a file changed by one byte fails the check. With a throwaway
 # minisign key named by HELLO_SIGNING_KEY, the dist target signs the list,
-# and minisign accepts the signature, and rejects it once the list changes.
+# and minisign accepts the signature, and rejects it once the list changes;
+# the release's executable is the build's.
 # The release is made here, natively only, in a build folder of its own, so
 # that the key never touches the build folder the other tests read.
 # Usage: sums.sh SOURCE_DIR CXX_COMPILER VERSION
