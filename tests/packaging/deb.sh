@@ -23,16 +23,32 @@ done
 [ ${#packages[@]} -gt 0 ] || unavailable "no configured platform has a Debian architecture"
 # Its tags are what count, read from what it prints: with the overridden
 # ones shown, an exit status would count those too. (As root, lintian also
-# advises against running as root, which is no tag.)
-report=$(timeout 120 lintian --fail-on none --show-overrides "${packages[@]}" 2>&1) ||
-    fail "lintian: $(grep -v 'running with root privileges' <<< "$report")"
-tags=$(grep -E '^[EW]: ' <<< "$report" || true)
-[ -z "$tags" ] || fail "lintian: $tags"
-# Each package overrides the statically linked executable, and says why.
-overridden=$(grep -c '^O: hello: statically-linked-binary \[usr/bin/hello\]$' <<< "$report" || true)
-[ "$overridden" = ${#packages[@]} ] || fail "lintian: $overridden override(s) in ${#packages[@]} package(s): $report"
-grep -q '^N: hello links nothing on purpose' <<< "$report" || fail "lintian shows no reason for the override"
-echo "lintian: no error or warning in ${#packages[@]} package(s), each overriding its static executable with the reason"
+# advises against running as root, which is no tag.) Debian 12's lintian
+# knows no ELF signature for some architectures dpkg has (loong64,
+# mipsn32, mipsn32el, mips64r6el: none in its data/binaries/arch-regex), so
+# for those it takes the right executable for another architecture's; there,
+# and only there, those two tags say nothing about the package, and the
+# executable's own headers are checked by the ELF tests, byte for byte the
+# same file.
+arch_regex=/usr/share/lintian/data/binaries/arch-regex
+overridden=0
+for package in "${packages[@]}"; do
+    debian=$(dpkg-deb --field "$package" Architecture)
+    report=$(timeout 120 lintian --fail-on none --show-overrides "$package" 2>&1) ||
+        fail "lintian $debian: $(grep -v 'running with root privileges' <<< "$report")"
+    tags=$(grep -E '^[EW]: ' <<< "$report" || true)
+    if ! grep -q "^$debian " "$arch_regex" 2> /dev/null; then
+        tags=$(grep -vE '^(E: hello: binary-from-other-architecture|W: hello: unknown-architecture) ' <<< "$tags" || true)
+        echo "lintian $debian: knows no ELF signature for this architecture; its architecture tags are left out"
+    fi
+    [ -z "$tags" ] || fail "lintian $debian: $tags"
+    # The package overrides the statically linked executable, and says why.
+    grep -q '^O: hello: statically-linked-binary \[usr/bin/hello\]$' <<< "$report" ||
+        fail "lintian $debian: no override of the static executable: $report"
+    grep -q '^N: hello links nothing on purpose' <<< "$report" || fail "lintian $debian: shows no reason for the override"
+    overridden=$((overridden + 1))
+done
+echo "lintian: no error or warning in $overridden package(s), each overriding its static executable with the reason"
 
 for platform in "$@"; do
     IFS='|' read -r name debian binary qemu cpu <<< "$platform"
