@@ -32,3 +32,10 @@ have() {
 
 # The line, as a file to compare with.
 printf 'Hello, World!\n' > "$scratch/expected"
+
+# Runs the program (or what starts it) with the suite's deadline of five
+# seconds: a run that hangs is killed, and exits 124 (137 if it had to be
+# killed by SIGKILL).
+deadline() {
+    timeout --kill-after=1 5 "$@"
+}

@@ -1,5 +1,5 @@
-# The manual page renders without a single warning from groff and, where it
-# is installed, from mandoc's linter, and has the sections a reader expects.
+# The manual page renders without a single warning from groff and from
+# mandoc's linter, and has the sections a reader expects.
 # Usage: manual.sh SOURCE_DIR
 source "$(dirname "$0")/common.sh"
 page=$1/man/hello.1
@@ -14,10 +14,7 @@ for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" ENVIRONMENT EXAMPLES "SEE
 done
 grep -q 'Hello, World!' <<< "$rendered" || fail "the page does not show the line"
 
-if have mandoc; then
-    lint=$(mandoc -T lint -W style "$page" 2>&1) || fail "mandoc: $lint"
-    [ -z "$lint" ] || fail "mandoc warns: $lint"
-    echo "groff and mandoc: no warnings"
-else
-    echo "groff: no warnings (mandoc is not installed)"
-fi
+command -v mandoc > /dev/null || unavailable "mandoc is not installed"
+lint=$(mandoc -T lint -W style "$page" 2>&1) || fail "mandoc: $lint"
+[ -z "$lint" ] || fail "mandoc warns: $lint"
+echo "groff and mandoc: no warnings"

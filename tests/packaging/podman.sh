@@ -29,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 
 status=0
-timeout 60 "${engine[@]}" "${run[@]}" "$image" > "$scratch/out" 2> "$scratch/err" || status=$?
+timeout --kill-after=5 60 "${engine[@]}" "${run[@]}" "$image" > "$scratch/out" 2> "$scratch/err" || status=$?
 [ "$status" = 0 ] || fail "podman run: exit status $status: $(cat "$scratch/err")"
 cmp -s "$scratch/out" "$scratch/expected" || fail "podman run wrote: $(od -c "$scratch/out")"
 echo "podman run: the line and exit 0"
@@ -37,7 +37,7 @@ echo "podman run: the line and exit 0"
 # With the passthrough log driver the container's standard output is this
 # script's: a pipe whose reading end is closed before the container starts.
 status=0
-python3 - "$scratch/status" timeout 60 "${engine[@]}" "${run[@]}" --log-driver=passthrough "$image" <<'PYTHON' ||
+python3 - "$scratch/status" timeout --kill-after=5 60 "${engine[@]}" "${run[@]}" --log-driver=passthrough "$image" <<'PYTHON' ||
 import os, subprocess, sys
 read, write = os.pipe()
 os.close(read)
