@@ -12,7 +12,9 @@
 
 namespace platform::sys {
 
-using kernel_sigset = sigset_words<64>;
+// _NSIG, the number of signals.
+inline constexpr unsigned signal_count = 64;
+using kernel_sigset = sigset_words<signal_count>;
 using kernel_sigaction = sigaction_with_restorer<kernel_sigset>;
 
 }  // namespace platform::sys

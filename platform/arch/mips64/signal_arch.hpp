@@ -10,7 +10,9 @@
 
 namespace platform::sys {
 
-using kernel_sigset = sigset_words<128>;
+// _NSIG, the number of signals.
+inline constexpr unsigned signal_count = 128;
+using kernel_sigset = sigset_words<signal_count>;
 
 struct kernel_sigaction {
     unsigned int flags;
