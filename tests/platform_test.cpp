@@ -17,6 +17,7 @@
 #include <sys/time.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -131,6 +132,35 @@ TEST(Println, LongestLineFitsAndOneByteMoreIsRefusedWhole)
     }
     char byte;
     EXPECT_EQ(::read(p.read, &byte, 1), -1) << "nothing was written";
+    ::close(p.read);
+    ::close(p.write);
+}
+
+// println with `count` empty operands.
+template <std::size_t... Index>
+platform::WriteResult print_empty_operands(Stream stream, std::index_sequence<Index...>)
+{
+    return platform::println(stream, {(static_cast<void>(Index), std::string_view())...});
+}
+
+TEST(Println, ExactlyTheCapacityInOperandsFitsAndOneMoreIsRefused)
+{
+    // The count of operands alone takes room: n empty operands make n - 1
+    // spaces and the line feed, n bytes.
+    Pipe const p = make_pipe(O_NONBLOCK);
+    platform::WriteResult const fits =
+        print_empty_operands(Stream{p.write}, std::make_index_sequence<platform::line_capacity>());
+    EXPECT_EQ(fits.error, Error::none);
+    EXPECT_EQ(fits.count, platform::line_capacity);
+    char buffer[2 * platform::line_capacity];
+    ssize_t const n = ::read(p.read, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0),
+              std::string(platform::line_capacity - 1, ' ') + "\n");
+
+    platform::WriteResult const refused = print_empty_operands(
+        Stream{p.write}, std::make_index_sequence<platform::line_capacity + 1>());
+    EXPECT_EQ(refused.error, Error::line_too_long);
+    EXPECT_EQ(refused.count, 0u);
     ::close(p.read);
     ::close(p.write);
 }

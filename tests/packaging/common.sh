@@ -1,8 +1,22 @@
-# Shared by the packaging tests: a scratch folder removed on exit, and the
-# exit code CTest reads as "skipped".
+# Shared by the packaging tests: a scratch folder removed on exit, the exit
+# code CTest reads as "skipped", and the deadline on running the program.
 set -euo pipefail
 
-scratch=$(mktemp -d)
+# The scratch folder sits with the test programs' own, in hello-tests/ in the
+# temporary directory, named PID-SCRIPT. A run that CTest killed at its
+# timeout had no chance to remove its own: any whose process is gone is
+# removed here first.
+scratch_root=${TMPDIR:-/tmp}/hello-tests
+mkdir -p "$scratch_root"
+for stale in "$scratch_root"/*; do
+    owner=${stale##*/}
+    owner=${owner%%-*}
+    if [[ $owner =~ ^[0-9]+$ ]] && [ ! -e "/proc/$owner" ]; then
+        rm -rf "$stale" 2> /dev/null || true
+    fi
+done
+scratch=$scratch_root/$$-$(basename "$0" .sh)
+mkdir "$scratch"
 trap 'rm -rf "$scratch"' EXIT
 
 fail() {
@@ -32,3 +46,10 @@ have() {
 
 # The line, as a file to compare with.
 printf 'Hello, World!\n' > "$scratch/expected"
+
+# Runs the program (or what starts it) with the suite's deadline of five
+# seconds: a run that hangs is killed, and exits 124 (137 if it had to be
+# killed by SIGKILL).
+deadline() {
+    timeout --kill-after=1 5 "$@"
+}

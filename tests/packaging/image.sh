@@ -34,9 +34,9 @@ for platform in "$@"; do
     python3 "$checker" image "$selected/layout" "$image|$elf_class|$order|$machine" "$selected/rootfs"
     if [ "$architecture" = amd64 ]; then
         if [ "$(id -u)" = 0 ]; then
-            chroot "$selected/rootfs" /hello > "$selected/out" || fail "amd64: exit status $?"
+            deadline chroot "$selected/rootfs" /hello > "$selected/out" || fail "amd64: exit status $?"
         elif command -v bwrap > /dev/null; then
-            bwrap --bind "$selected/rootfs" / --unshare-all --die-with-parent /hello > "$selected/out" ||
+            deadline bwrap --bind "$selected/rootfs" / --unshare-all --die-with-parent /hello > "$selected/out" ||
                 fail "amd64: exit status $?"
         else
             unavailable "neither root for chroot nor bubblewrap to run the image's root"
@@ -50,7 +50,7 @@ for platform in "$@"; do
         fi
     else
         command -v "$qemu" > /dev/null || unavailable "$qemu is not installed"
-        (cd "$selected/rootfs" && "$qemu" -cpu "$cpu" ./hello) > "$selected/out" || fail "$oci: exit status $?"
+        (cd "$selected/rootfs" && deadline "$qemu" -cpu "$cpu" ./hello) > "$selected/out" || fail "$oci: exit status $?"
     fi
     cmp -s "$selected/out" "$scratch/expected" || fail "$oci wrote: $(od -c "$selected/out")"
     echo "$oci: selected by skopeo, ran as the only file of its root: the line and exit 0"

@@ -12,6 +12,8 @@ installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
 [ "$(stat -c %a "$prefix/bin/hello")" = 755 ] || fail "mode of bin/hello: $(stat -c %a "$prefix/bin/hello")"
 cmp -s "$prefix/bin/hello" "$build/hello" || fail "bin/hello differs from the built program"
 
-"$prefix/bin/hello" > "$scratch/out"
+status=0
+deadline "$prefix/bin/hello" > "$scratch/out" || status=$?
+[ "$status" = 0 ] || fail "the installed program: exit status $status (124: still running after 5 s)"
 cmp -s "$scratch/out" "$scratch/expected" || fail "the installed program wrote: $(od -c "$scratch/out")"
 echo "installed bin/hello (0755) and share/man/man1/hello.1"

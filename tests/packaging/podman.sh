@@ -18,8 +18,8 @@ nproc=$(ulimit -u)
 [ "$nofile" = unlimited ] || [ "$nofile" -gt 1024 ] && nofile=1024
 [ "$nproc" = unlimited ] || [ "$nproc" -gt 1024 ] && nproc=1024
 engine=(podman --root "$scratch/root" --runroot "$scratch/runroot" --storage-driver vfs)
-run=(run --rm --quiet --runtime runc --network=none
-     --ulimit "nofile=$nofile:$nofile" --ulimit "nproc=$nproc:$nproc")
+create=(create --quiet --runtime runc --network=none
+        --ulimit "nofile=$nofile:$nofile" --ulimit "nproc=$nproc:$nproc")
 image=oci:$(realpath "$build/image"):latest
 cleanup() {
     "${engine[@]}" rm --all --force > /dev/null 2>&1 || true
@@ -28,16 +28,27 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The engine's own work, making the container from the layout, may take a
+# while on a fresh store, and has a minute; starting it attached runs the
+# program, which has the suite's deadline. Prints the container's id.
+container() {
+    rm -f "$scratch/cid"
+    timeout --kill-after=5 60 "${engine[@]}" "${create[@]}" --cidfile "$scratch/cid" "$@" "$image" > /dev/null ||
+        fail "podman create: exit status $?"
+    cat "$scratch/cid"
+}
+
+id=$(container)
 status=0
-timeout 60 "${engine[@]}" "${run[@]}" "$image" > "$scratch/out" 2> "$scratch/err" || status=$?
-[ "$status" = 0 ] || fail "podman run: exit status $status: $(cat "$scratch/err")"
-cmp -s "$scratch/out" "$scratch/expected" || fail "podman run wrote: $(od -c "$scratch/out")"
-echo "podman run: the line and exit 0"
+deadline "${engine[@]}" start --attach "$id" > "$scratch/out" 2> "$scratch/err" || status=$?
+[ "$status" = 0 ] || fail "podman start: exit status $status (124: still running after 5 s): $(cat "$scratch/err")"
+cmp -s "$scratch/out" "$scratch/expected" || fail "podman start wrote: $(od -c "$scratch/out")"
+echo "podman: the line and exit 0"
 
 # With the passthrough log driver the container's standard output is this
 # script's: a pipe whose reading end is closed before the container starts.
-status=0
-python3 - "$scratch/status" timeout 60 "${engine[@]}" "${run[@]}" --log-driver=passthrough "$image" <<'PYTHON' ||
+id=$(container --log-driver=passthrough)
+python3 - "$scratch/status" timeout --kill-after=1 5 "${engine[@]}" start --attach "$id" <<'PYTHON' ||
 import os, subprocess, sys
 read, write = os.pipe()
 os.close(read)
@@ -46,5 +57,5 @@ open(sys.argv[1], "w").write(str(status))
 PYTHON
     fail "could not run podman on a broken pipe"
 status=$(cat "$scratch/status")
-[ "$status" = 2 ] || fail "podman run on a broken pipe: exit status $status, expected 2"
-echo "podman run on a broken pipe: exit 2, as process 1 of the container"
+[ "$status" = 2 ] || fail "podman on a broken pipe: exit status $status, expected 2"
+echo "podman on a broken pipe: exit 2, as process 1 of the container"

@@ -196,6 +196,7 @@ Command command_line(Launch const& launch, std::vector<std::string> const& trace
     command.insert(command.end(), tracer.begin(), tracer.end());
     command.insert(command.end(), launch.inner.begin(), launch.inner.end());
     Target const& t = target();
+    std::string const& program = launch.program.empty() ? hello_path() : launch.program;
     if (t.emulated()) {
         command.insert(command.end(), t.emulator.begin(), t.emulator.end());
         command.insert(command.end(), launch.emulator_options.begin(),
@@ -207,11 +208,11 @@ Command command_line(Launch const& launch, std::vector<std::string> const& trace
         }
     } else if (command.empty()) {
         // Executed directly: the vector exactly as given, even an empty one.
-        return {hello_path(), launch.argv};
+        return {program, launch.argv};
     }
     // Whatever stands in front hands the program argv[1...] of its own command
     // line, with the program's path as argv[0].
-    command.push_back(hello_path());
+    command.push_back(program);
     if (launch.argv.size() > 1) {
         command.insert(command.end(), launch.argv.begin() + 1, launch.argv.end());
     }
@@ -320,6 +321,25 @@ namespace {
 // passed, failed or gave up on a hung child.
 class TemporaryFiles : public testing::Environment {
 public:
+    // A run that CTest killed at its timeout left its folders behind; any
+    // whose process is gone are removed before this run makes its own.
+    void SetUp() override
+    {
+        std::error_code ignored;
+        std::filesystem::path const root = std::filesystem::temp_directory_path() / "hello-tests";
+        for (auto const& entry : std::filesystem::directory_iterator(root, ignored)) {
+            std::string const name = entry.path().filename().string();
+            std::size_t const dash = name.find('-');
+            if (dash == 0 || dash == std::string::npos ||
+                name.find_first_not_of("0123456789") != dash) {
+                continue;
+            }
+            if (!std::filesystem::exists("/proc/" + name.substr(0, dash))) {
+                std::filesystem::remove_all(entry.path(), ignored);
+            }
+        }
+    }
+
     void TearDown() override
     {
         std::error_code ignored;

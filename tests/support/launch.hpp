@@ -42,6 +42,9 @@ struct Launch {
     std::vector<std::string> inner{};
     // Options for the emulator, such as qemu's -strace; unused natively.
     std::vector<std::string> emulator_options{};
+    // The executable to start in the program's place, started the same way
+    // (a fixture built for the same platform); empty for the program.
+    std::string program{};
 };
 
 // A before_exec step that makes `fd` the child's descriptor `target`

@@ -68,7 +68,9 @@ void configure_target(int& argc, char** argv)
         };
         if (!value("--hello-platform=", target.platform) &&
             !value("--hello-binary=", target.binary) && !value("--hello-emulator=", emulator) &&
-            !value("--hello-cpu=", cpu) && !value("--hello-elf=", elf)) {
+            !value("--hello-cpu=", cpu) && !value("--hello-elf=", elf) &&
+            !value("--hello-newer=", target.newer_fixture) &&
+            !value("--hello-stack=", target.stack)) {
             argv[kept++] = argv[i];
         }
     }

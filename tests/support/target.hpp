@@ -28,6 +28,12 @@ struct Target {
     std::string binary;                   // the executable under test
     std::vector<std::string> emulator{};  // empty, or {"qemu-aarch64", "-cpu", "cortex-a53"}
     ElfFacts elf{};
+    // A build for the same platform that executes an instruction its oldest
+    // processor model lacks; empty where there is none.
+    std::string newer_fixture{};
+    // NAME:BYTES, from the table: how the emulator's register log names the
+    // stack pointer, and the alignment the entry code must give it.
+    std::string stack{};
 
     bool emulated() const { return !emulator.empty(); }
 };
@@ -39,6 +45,7 @@ Target const& target();
 // tests with, and removes them from argv:
 //   --hello-platform=NAME --hello-binary=PATH --hello-emulator=PROGRAM
 //   --hello-cpu=MODEL --hello-elf=CLASS,ORDER,MACHINE,OSABI,LIMIT
+//   --hello-newer=PATH --hello-stack=NAME:BYTES
 // with CLASS 32 or 64 and ORDER little or big, as the table writes them.
 // Without them, the target is the native build, run directly.
 void configure_target(int& argc, char** argv);

@@ -13,7 +13,8 @@ namespace platform::sys {
 inline long call(long number)
 {
     register long x8 asm("x8") = number;
-    register long x0 asm("x0");
+    // Only an output: the system call writes it.
+    register long x0 asm("x0");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("svc #0" : "=r"(x0) : "r"(x8) : "memory");
     return x0;
 }

@@ -15,7 +15,8 @@ namespace platform::sys {
 inline long call(long number)
 {
     register long r7 asm("r7") = number;
-    register long r0 asm("r0");
+    // Only an output: the system call writes it.
+    register long r0 asm("r0");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("svc #0" : "=r"(r0) : "r"(r7) : "memory");
     return r0;
 }

@@ -93,7 +93,8 @@ inline long call(long number, long a1, long a2, long a3, long a4)
 
 inline long call(long number, long a1, long a2, long a3, long a4, long a5)
 {
-    register long v0 asm("$2");
+    // Only an output: the system call writes it.
+    register long v0 asm("$2");  // NOLINT(cppcoreguidelines-init-variables)
     register long r4 asm("$4") = a1;
     register long r5 asm("$5") = a2;
     register long r6 asm("$6") = a3;

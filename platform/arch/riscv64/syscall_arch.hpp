@@ -13,7 +13,8 @@ namespace platform::sys {
 inline long call(long number)
 {
     register long a7_ asm("a7") = number;
-    register long a0_ asm("a0");
+    // Only an output: the system call writes it.
+    register long a0_ asm("a0");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("ecall" : "=r"(a0_) : "r"(a7_) : "memory");
     return a0_;
 }

@@ -5,7 +5,8 @@
 // must give the function it calls a 160-byte register save area at the top
 // of the stack, whose first doubleword is the back chain (s390x ELF ABI
 // supplement, "Stack Frame"); this one is the deepest, so its back chain is
-// zero. brasl leaves the return address in r14, as every call does. At file
+// zero. 160 is a multiple of 8, so r15 keeps the 8-byte alignment that the
+// same section asks of it. brasl leaves the return address in r14, as every call does. At file
 // scope: GCC ignores `naked` on this architecture, and no compiled prologue
 // may run first.
 

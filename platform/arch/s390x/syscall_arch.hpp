@@ -14,7 +14,8 @@ namespace platform::sys {
 inline long call(long number)
 {
     register long r1 asm("r1") = number;
-    register long r2 asm("r2");
+    // Only an output: the system call writes it.
+    register long r2 asm("r2");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("svc 0" : "=d"(r2) : "d"(r1) : "memory", "cc");
     return r2;
 }

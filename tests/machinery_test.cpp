@@ -1,0 +1,84 @@
+// The tests' own machinery, proven where it can fail silently: the status
+// checks against wait statuses whose meaning is known, and, as fixtures that
+// must fail (registered to fail, in tests/CMakeLists.txt), the deadline on a
+// child that hangs and a failure that prints gtest's own skip marker.
+
+#include "support/launch.hpp"
+#include "support/status.hpp"
+
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+using namespace hello_test;
+
+namespace {
+
+struct KnownStatus {
+    char const* name;
+    int status;     // as waitpid reports it
+    int exit_code;  // -1: not an exit
+    int signal;     // 0: not a death by signal
+};
+
+void PrintTo(KnownStatus const& s, std::ostream* out)
+{
+    *out << s.name;
+}
+
+class Status : public testing::TestWithParam<KnownStatus> {};
+
+TEST_P(Status, ChecksTellExitsAndSignalsApart)
+{
+    KnownStatus const& s = GetParam();
+    for (int code : {0, 1, 2, 13, 77, 127}) {
+        EXPECT_EQ(static_cast<bool>(exited_with(s.status, code)), code == s.exit_code)
+            << "exited_with(" << describe(s.status) << ", " << code << ")";
+    }
+    for (int signal : {SIGILL, SIGKILL, SIGSEGV, SIGPIPE, SIGTERM}) {
+        EXPECT_EQ(static_cast<bool>(killed_by(s.status, signal)), signal == s.signal)
+            << "killed_by(" << describe(s.status) << ", " << signal << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Known, Status,
+    testing::Values(KnownStatus{"Exit0", W_EXITCODE(0, 0), 0, 0},
+                    KnownStatus{"Exit1", W_EXITCODE(1, 0), 1, 0},
+                    KnownStatus{"Exit2", W_EXITCODE(2, 0), 2, 0},
+                    KnownStatus{"Exit13", W_EXITCODE(13, 0), 13, 0},
+                    KnownStatus{"Sigpipe", W_EXITCODE(0, SIGPIPE), -1, SIGPIPE},
+                    KnownStatus{"Sigkill", W_EXITCODE(0, SIGKILL), -1, SIGKILL},
+                    KnownStatus{"SigillWithCore", W_EXITCODE(0, SIGILL) | WCOREFLAG, -1, SIGILL},
+                    KnownStatus{"Stopped", W_STOPCODE(SIGSTOP), -1, 0}),
+    [](testing::TestParamInfo<KnownStatus> const& info) { return info.param.name; });
+
+TEST(Status, RealChildrenEndAsTheirStatusSays)
+{
+    EXPECT_TRUE(exited_with(run_command({"/bin/sh", "-c", "exit 1"}).status, 1));
+    EXPECT_FALSE(exited_with(run_command({"/bin/sh", "-c", "exit 1"}).status, 2));
+    EXPECT_TRUE(killed_by(run_command({"/bin/sh", "-c", "kill -KILL $$"}).status, SIGKILL));
+    EXPECT_FALSE(killed_by(run_command({"/bin/sh", "-c", "kill -KILL $$"}).status, SIGPIPE));
+}
+
+// Must fail, within the deadline: a child that would sleep for 30 s is
+// killed after five and the test fails. Were the deadline endless, CTest's
+// timeout for this test would end it as timed out, which no expected failure
+// turns into a pass.
+TEST(MustFail, ChildThatSleepsIsKilledAtTheDeadline)
+{
+    Outcome const o = run_command({"/bin/sleep", "30"});
+    EXPECT_TRUE(killed_by(o.status, SIGKILL));
+}
+
+// Must fail, and be reported as failed: gtest's skip marker in the output of
+// a failing test, as a child's output or a log would carry it, makes no skip.
+TEST(MustFail, PrintsTheSkipMarkerAndFails)
+{
+    std::printf("[  SKIPPED ] as a log would show it\n");
+    std::fflush(stdout);
+    ADD_FAILURE() << "failed after printing the skip marker";
+}
+
+}  // namespace
