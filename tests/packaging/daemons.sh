@@ -1,0 +1,91 @@
+# Daemons a test starts for itself, after common.sh: each runs from the
+# scratch folder, with its own storage, state and socket there, listening on
+# loopback only, and is stopped by its pid when the test ends, however it
+# ends. Whatever a daemon mounted under the scratch folder is unmounted before
+# the folder is removed.
+
+daemon_pids=()
+daemon_names=()
+
+# Stops every daemon in the reverse order of their start: SIGTERM, five
+# seconds to go, then SIGKILL. Then the mounts under the scratch folder,
+# deepest first, and the folder itself.
+stop_daemons() {
+    local i pid waited
+    for ((i = ${#daemon_pids[@]} - 1; i >= 0; i--)); do
+        pid=${daemon_pids[i]}
+        kill -TERM "$pid" 2> /dev/null || continue
+        for ((waited = 0; waited < 50; waited++)); do
+            kill -0 "$pid" 2> /dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2> /dev/null; then
+            echo "${daemon_names[i]} (pid $pid) did not stop in 5 s: killed" >&2
+            kill -KILL "$pid" 2> /dev/null || true
+        fi
+        wait "$pid" 2> /dev/null || true
+    done
+    # /proc/mounts escapes a space in a path as \040; mktemp's names have none.
+    awk -v root="$scratch/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r |
+        while read -r mount; do umount -l "$mount" 2> /dev/null || true; done
+    rm -rf "$scratch"
+}
+trap stop_daemons EXIT
+
+# Starts NAME, a daemon, in the background with its output in
+# $scratch/NAME.log; the command follows NAME.
+start_daemon() {
+    local name=$1
+    shift
+    "$@" > "$scratch/$name.log" 2>&1 &
+    daemon_pids+=($!)
+    daemon_names+=("$name")
+}
+
+# Waits up to SECONDS for COMMAND to succeed, while the last daemon started
+# is alive; unavailable (the engine cannot start here) if it does not.
+await_daemon() {
+    local seconds=$1 pid=${daemon_pids[-1]} name=${daemon_names[-1]} tries
+    shift
+    for ((tries = 0; tries < seconds * 10; tries++)); do
+        "$@" > /dev/null 2>&1 && return 0
+        kill -0 "$pid" 2> /dev/null || unavailable "$name cannot start here: $(tail -n 5 "$scratch/$name.log")"
+        sleep 0.1
+    done
+    unavailable "$name did not answer within $seconds s: $(tail -n 5 "$scratch/$name.log")"
+}
+
+# A TCP port on 127.0.0.1 that nothing listens on.
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# Starts Debian's registry (distribution) on 127.0.0.1 at a free port, its
+# storage under the scratch folder, and sets registry to its HOST:PORT.
+start_registry() {
+    command -v docker-registry > /dev/null || unavailable "docker-registry is not installed"
+    command -v curl > /dev/null || unavailable "curl is not installed"
+    local port
+    port=$(free_port)
+    registry=127.0.0.1:$port
+    mkdir -p "$scratch/registry"
+    cat > "$scratch/registry.yml" <<EOF
+version: 0.1
+log:
+  level: warn
+storage:
+  filesystem:
+    rootdirectory: $scratch/registry
+http:
+  addr: $registry
+EOF
+    start_daemon registry docker-registry serve "$scratch/registry.yml"
+    await_daemon 10 curl -fsS --max-time 1 "http://$registry/v2/"
+}
+
+# Pushes the layout's tag latest, every platform, to REGISTRY/hello:latest,
+# as the README's publish line does.
+push_image() {
+    timeout 60 skopeo copy --quiet --all --preserve-digests --dest-tls-verify=false \
+        "oci:$1:latest" "docker://$2/hello:latest"
+}
