@@ -6,6 +6,19 @@
 
 daemon_pids=()
 daemon_names=()
+host_folders=()
+
+# Folders on the host that an engine makes where no option moves them
+# (dockerd's /run/docker/plugins, the containerd shims' sockets under
+# /run/containerd/s): each given that does not exist yet is removed at the
+# end, with what it holds below it, if that is only empty folders. The tests
+# that use them share CTest's lock on them, so none removes another's.
+host_folders_made_here() {
+    local folder
+    for folder in "$@"; do
+        [ -e "$folder" ] || host_folders+=("$folder")
+    done
+}
 
 # Stops every daemon in the reverse order of their start: SIGTERM, five
 # seconds to go, then SIGKILL. Then the mounts under the scratch folder,
@@ -28,6 +41,11 @@ stop_daemons() {
     # /proc/mounts escapes a space in a path as \040; mktemp's names have none.
     awk -v root="$scratch/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r |
         while read -r mount; do umount -l "$mount" 2> /dev/null || true; done
+    local folder
+    for folder in "${host_folders[@]}"; do
+        [ -d "$folder" ] && find "$folder" -depth -type d -empty -delete 2> /dev/null
+        [ -e "$folder" ] && echo "left on the host, not empty: $folder" >&2
+    done
     rm -rf "$scratch"
 }
 trap stop_daemons EXIT

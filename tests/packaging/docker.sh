@@ -24,6 +24,7 @@ cat > "$scratch/docker.json" <<EOF
 {"insecure-registries": ["$registry"]}
 EOF
 socket=unix://$scratch/docker.sock
+host_folders_made_here /run/docker /run/containerd
 start_daemon dockerd dockerd --data-root "$scratch/docker" --exec-root "$scratch/docker-exec" \
     --pidfile "$scratch/docker.pid" -H "$socket" --config-file "$scratch/docker.json" \
     --iptables=false --ip6tables=false --bridge=none --storage-driver vfs
