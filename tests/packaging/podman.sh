@@ -2,8 +2,10 @@
 # picks the host's platform out of the index and runs /hello. As the
 # container's entry point, hello is process 1 of its PID namespace, so a
 # pipe whose reader has gone makes it exit 2 rather than die by SIGPIPE.
+# Pulled from a registry on loopback instead, it runs the same.
 # Usage: podman.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/daemons.sh"
 build=$1
 command -v podman > /dev/null || unavailable "podman is not installed"
 command -v runc > /dev/null || unavailable "runc is not installed"
@@ -24,7 +26,7 @@ image=oci:$(realpath "$build/image"):latest
 cleanup() {
     "${engine[@]}" rm --all --force > /dev/null 2>&1 || true
     "${engine[@]}" system reset --force > /dev/null 2>&1 || true
-    rm -rf "$scratch"
+    stop_daemons
 }
 trap cleanup EXIT
 
@@ -48,3 +50,25 @@ PYTHON
 status=$(cat "$scratch/status")
 [ "$status" = 2 ] || fail "podman run on a broken pipe: exit status $status, expected 2"
 echo "podman run on a broken pipe: exit 2, as process 1 of the container"
+
+# Pulled from a registry on loopback, as users get it: the host's own image
+# out of the pushed index, which runs as the layout's does.
+command -v skopeo > /dev/null || unavailable "skopeo is not installed"
+layout=$(realpath "$build/image")
+start_registry
+push_image "$layout" "$registry" || fail "skopeo could not push to $registry"
+timeout 60 "${engine[@]}" pull --quiet --tls-verify=false "$registry/hello:latest" > /dev/null 2> "$scratch/err" ||
+    fail "podman pull from $registry: $(cat "$scratch/err")"
+# Pulled by the index's digest, which the build wrote; the image is amd64's,
+# its id the digest of amd64's configuration.
+read -r digest id <<< "$("${engine[@]}" image inspect --format '{{.Digest}} {{.Id}}' "$registry/hello:latest")"
+expected=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["manifests"][0]["digest"])' \
+    "$layout/index.json")
+[ "$digest" = "$expected" ] || fail "podman pulled the index $digest, the build's is $expected"
+expected=$(python3 "$(dirname "$0")/check_registry.py" digest "$layout" amd64 config)
+[ "sha256:$id" = "$expected" ] || fail "podman pulled the image sha256:$id, expected amd64's, $expected"
+status=0
+timeout 60 "${engine[@]}" "${run[@]}" "$registry/hello:latest" > "$scratch/out" 2> "$scratch/err" || status=$?
+[ "$status" = 0 ] || fail "podman run of the pulled image: exit status $status: $(cat "$scratch/err")"
+cmp -s "$scratch/out" "$scratch/expected" || fail "podman run of the pulled image wrote: $(od -c "$scratch/out")"
+echo "podman pull from the registry, then run: the index $digest, amd64's image, the line and exit 0"
