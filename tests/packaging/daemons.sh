@@ -107,3 +107,45 @@ push_image() {
     timeout 60 skopeo copy --quiet --all --preserve-digests --dest-tls-verify=false \
         "oci:$1:latest" "docker://$2/hello:latest"
 }
+
+# podman with everything of its own under the scratch folder: storage (vfs,
+# which needs no mounts), runc's state, and its temporary folder, which holds
+# its locks (as files, not in the shared memory every podman on the host
+# uses) and its containers' exit files. runc, because crun refuses this
+# machine's hybrid cgroup layout. The limits, no higher than this shell's,
+# which a root without CAP_SYS_RESOURCE cannot raise, are in the
+# containers.conf too, for `kube play`, which takes no --ulimit; ulimits
+# holds them as `run` takes them. Sets engine to the command.
+podman_engine() {
+    local nofile nproc
+    nofile=$(ulimit -n)
+    nproc=$(ulimit -u)
+    [ "$nofile" = unlimited ] || [ "$nofile" -gt 1024 ] && nofile=1024
+    [ "$nproc" = unlimited ] || [ "$nproc" -gt 1024 ] && nproc=1024
+    ulimits=(--ulimit "nofile=$nofile:$nofile" --ulimit "nproc=$nproc:$nproc")
+    cat > "$scratch/containers.conf" <<EOC
+[containers]
+default_ulimits = ["nofile=$nofile:$nofile", "nproc=$nproc:$nproc"]
+[engine]
+lock_type = "file"
+EOC
+    export CONTAINERS_CONF=$scratch/containers.conf
+    engine=(podman --root "$scratch/podman" --runroot "$scratch/podman-run" --tmpdir "$scratch/podman-tmp"
+            --storage-driver vfs --runtime runc --runtime-flag "root=$scratch/runc")
+    trap stop_podman EXIT
+}
+
+# Removes every pod and container podman made here, then kills by its pid
+# any of their processes that outlived that (conmon, and the container's
+# first process), then the daemons.
+stop_podman() {
+    timeout 30 "${engine[@]}" pod rm --all --force --time 0 > /dev/null 2>&1 || true
+    timeout 30 "${engine[@]}" rm --all --force --time 0 > /dev/null 2>&1 || true
+    local pidfile pid
+    for pidfile in $(find "$scratch/podman-run" \( -name conmon.pid -o -name pidfile \) 2> /dev/null); do
+        pid=$(cat "$pidfile" 2> /dev/null) || continue
+        [ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null && echo "podman left pid $pid: killed" >&2
+    done
+    timeout 30 "${engine[@]}" system reset --force > /dev/null 2>&1 || true
+    stop_daemons
+}

@@ -26,26 +26,9 @@ index=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["manife
 # The manifest as it is, but for the image: this build's, by its digest.
 sed "s|^\( *image: \).*|\1$registry/hello@$index|" "$manifests/hello-pod.yaml" > "$scratch/hello-pod.yaml"
 
-# kube play takes no --ulimit: the limits, no higher than this shell's, which
-# a root without CAP_SYS_RESOURCE cannot raise, go in a containers.conf.
-nofile=$(ulimit -n)
-nproc=$(ulimit -u)
-[ "$nofile" = unlimited ] || [ "$nofile" -gt 1024 ] && nofile=1024
-[ "$nproc" = unlimited ] || [ "$nproc" -gt 1024 ] && nproc=1024
-cat > "$scratch/containers.conf" <<EOF
-[containers]
-default_ulimits = ["nofile=$nofile:$nofile", "nproc=$nproc:$nproc"]
-EOF
-export CONTAINERS_CONF=$scratch/containers.conf
-# Storage and runc's state of its own, removed with the scratch folder.
-engine=(podman --root "$scratch/root" --runroot "$scratch/runroot" --storage-driver vfs
-        --runtime runc --runtime-flag "root=$scratch/runc")
-remove_pods() {
-    "${engine[@]}" pod rm --all --force > /dev/null 2>&1 || true
-    "${engine[@]}" system reset --force > /dev/null 2>&1 || true
-    stop_daemons
-}
-trap remove_pods EXIT
+# The limits, which kube play cannot be given, are in podman_engine's
+# containers.conf.
+podman_engine
 
 timeout 60 "${engine[@]}" kube play --quiet --tls-verify=false --network none "$scratch/hello-pod.yaml" \
     > /dev/null 2> "$scratch/err" || fail "podman kube play: $(cat "$scratch/err")"
@@ -58,3 +41,5 @@ settings=$("${engine[@]}" inspect --format '{{.Config.User}} {{.HostConfig.Reado
 [ "$settings" = "65534:65534 true [no-new-privileges]" ] ||
     fail "the Pod's container ran as user, read-only, options: $settings"
 echo "podman kube play: the Pod's log holds the line, and it exited 0, as 65534 on a read-only root"
+# The Pod's infra container would run on: the Pod goes, as it would on a node.
+timeout 30 "${engine[@]}" kube down "$scratch/hello-pod.yaml" > /dev/null || fail "podman kube down failed"

@@ -11,24 +11,10 @@ command -v podman > /dev/null || unavailable "podman is not installed"
 command -v runc > /dev/null || unavailable "runc is not installed"
 command -v python3 > /dev/null || unavailable "python3 is not installed"
 
-
-# Storage of its own, removed with the scratch folder. runc, because crun
-# refuses this machine's hybrid cgroup layout; no network; limits no higher
-# than the current ones, which a root without CAP_SYS_RESOURCE cannot raise.
-nofile=$(ulimit -n)
-nproc=$(ulimit -u)
-[ "$nofile" = unlimited ] || [ "$nofile" -gt 1024 ] && nofile=1024
-[ "$nproc" = unlimited ] || [ "$nproc" -gt 1024 ] && nproc=1024
-engine=(podman --root "$scratch/root" --runroot "$scratch/runroot" --storage-driver vfs)
-run=(run --rm --quiet --runtime runc --network=none
-     --ulimit "nofile=$nofile:$nofile" --ulimit "nproc=$nproc:$nproc")
+# Everything of its own, removed with the scratch folder; no network.
+podman_engine
+run=(run --rm --quiet --network=none "${ulimits[@]}")
 image=oci:$(realpath "$build/image"):latest
-cleanup() {
-    "${engine[@]}" rm --all --force > /dev/null 2>&1 || true
-    "${engine[@]}" system reset --force > /dev/null 2>&1 || true
-    stop_daemons
-}
-trap cleanup EXIT
 
 status=0
 timeout 60 "${engine[@]}" "${run[@]}" "$image" > "$scratch/out" 2> "$scratch/err" || status=$?
