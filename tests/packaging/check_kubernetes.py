@@ -3,8 +3,8 @@
 
 Usage: check_kubernetes.py POD_YAML JOB_YAML
 
-The Job's pod template is the Pod, field for field (its spec and its
-labels), and that spec runs hello as the README says it is scheduled: once,
+The Job's pod template is the Pod, field for field (what it runs and its
+labels), and that Pod runs hello as the README says it is scheduled: once,
 by the digest of its image, as a user other than root, with no privilege
 escalation, no capability, a read-only root file system, the runtime's
 default seccomp profile, and small resource requests and limits.
@@ -29,21 +29,21 @@ def main():
         fail(f"{sys.argv[2]} is not a batch/v1 Job")
     template = job["spec"]["template"]
     if template["spec"] != pod["spec"]:
-        fail("the Job's pod spec differs from the Pod's")
+        fail("the Job's pod template runs another Pod than the Pod's")
     if template.get("metadata", {}).get("labels") != pod["metadata"].get("labels"):
         fail("the Job's pod labels differ from the Pod's")
     if job["spec"].get("backoffLimit") != 0:
         fail("the Job retries")
 
-    spec = pod["spec"]
-    if spec.get("restartPolicy") != "Never":
-        fail(f"restartPolicy {spec.get('restartPolicy')}")
-    pod_security = spec.get("securityContext", {})
+    runs = pod["spec"]
+    if runs.get("restartPolicy") != "Never":
+        fail(f"restartPolicy {runs.get('restartPolicy')}")
+    pod_security = runs.get("securityContext", {})
     if pod_security.get("runAsNonRoot") is not True or pod_security.get("runAsUser", 0) == 0:
         fail(f"the Pod may run as root: {pod_security}")
     if pod_security.get("seccompProfile") != {"type": "RuntimeDefault"}:
         fail(f"seccomp profile {pod_security.get('seccompProfile')}")
-    containers = spec.get("containers", [])
+    containers = runs.get("containers", [])
     if len(containers) != 1:
         fail(f"{len(containers)} containers")
     container = containers[0]
@@ -58,7 +58,7 @@ def main():
     for kind in ("requests", "limits"):
         if set(resources.get(kind, {})) != {"cpu", "memory"}:
             fail(f"resources.{kind} does not bound both cpu and memory: {resources.get(kind)}")
-    print(f"{sys.argv[1]} and {sys.argv[2]}: one Pod spec, {container['image']}")
+    print(f"{sys.argv[1]} and {sys.argv[2]}: one Pod, {container['image']}")
 
 
 if __name__ == "__main__":
