@@ -79,15 +79,15 @@ free_port() {
 }
 
 # Starts Debian's registry (distribution) on 127.0.0.1 at a free port, its
-# storage under the scratch folder, and sets registry to its HOST:PORT.
+# storage under the scratch folder, and sets registry to its HOST:PORT. A port
+# that something else took first makes it exit: then another port, thrice.
 start_registry() {
     command -v docker-registry > /dev/null || unavailable "docker-registry is not installed"
     command -v curl > /dev/null || unavailable "curl is not installed"
-    local port
-    port=$(free_port)
-    registry=127.0.0.1:$port
-    mkdir -p "$scratch/registry"
-    cat > "$scratch/registry.yml" <<EOF
+    local attempt tries
+    for attempt in 1 2 3; do
+        registry=127.0.0.1:$(free_port)
+        cat > "$scratch/registry.yml" <<EOF
 version: 0.1
 log:
   level: warn
@@ -97,8 +97,15 @@ storage:
 http:
   addr: $registry
 EOF
-    start_daemon registry docker-registry serve "$scratch/registry.yml"
-    await_daemon 10 curl -fsS --max-time 1 "http://$registry/v2/"
+        start_daemon registry docker-registry serve "$scratch/registry.yml"
+        for ((tries = 0; tries < 100; tries++)); do
+            kill -0 "${daemon_pids[-1]}" 2> /dev/null || continue 2
+            curl -fsS --max-time 1 "http://$registry/v2/" > /dev/null 2>&1 && return 0
+            sleep 0.1
+        done
+        unavailable "the registry did not answer within 10 s: $(tail -n 5 "$scratch/registry.log")"
+    done
+    unavailable "the registry cannot start here: $(tail -n 5 "$scratch/registry.log")"
 }
 
 # Pushes the layout's tag latest, every platform, to REGISTRY/hello:latest,
