@@ -41,6 +41,8 @@ LAYER = "application/vnd.oci.image.layer.v1.tar+gzip"
 # The gzip level: fixed, since another level gives other bytes.
 GZIP_LEVEL = 9
 REF_NAME = "org.opencontainers.image.ref.name"
+# containerd names an imported image by this, and otherwise after the time.
+CONTAINERD_NAME = "io.containerd.image.name"
 
 
 def canonical(document):
@@ -72,10 +74,25 @@ def layer(binary, mtime):
     return out.getvalue()
 
 
-def add_image(layout, binary, architecture, variant, mtime):
+def created_at(mtime):
+    return datetime.datetime.fromtimestamp(mtime, datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+
+
+def image_annotations(arguments, mtime):
+    """What each image says of itself, in the annotation keys the OCI image
+    format's "Pre-Defined Annotation Keys" name; only those given."""
+    annotations = {"org.opencontainers.image.created": created_at(mtime)}
+    for key, value in (("version", arguments.version), ("licenses", arguments.licenses),
+                       ("title", arguments.title)):
+        if value:
+            annotations["org.opencontainers.image." + key] = value
+    return annotations
+
+
+def add_image(layout, binary, architecture, variant, mtime, annotations):
     """Stores one platform's layer, configuration and manifest; returns the
     manifest's descriptor, with the platform it is for."""
-    created = datetime.datetime.fromtimestamp(mtime, datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+    created = created_at(mtime)
     tar = layer(binary, mtime)
     # gzip.compress writes no file name; the time in its header is set to 0.
     layer_descriptor = add_blob(layout, gzip.compress(tar, compresslevel=GZIP_LEVEL, mtime=0), LAYER)
@@ -95,27 +112,54 @@ def add_image(layout, binary, architecture, variant, mtime):
         "mediaType": MANIFEST,
         "config": config_descriptor,
         "layers": [layer_descriptor],
+        "annotations": annotations,
     }
     descriptor = add_blob(layout, canonical(manifest), MANIFEST)
     descriptor["platform"] = platform
     return descriptor
 
 
-def write_layout(images, layout, tag, mtime):
+def write_layout(images, layout, tag, name, annotations, mtime):
     """`images` holds (architecture, variant, binary) for each platform, in
     the order the index lists them."""
     shutil.rmtree(layout, ignore_errors=True)
     os.makedirs(os.path.join(layout, "blobs", "sha256"))
-    manifests = [add_image(layout, binary, architecture, variant, mtime)
+    manifests = [add_image(layout, binary, architecture, variant, mtime, annotations)
                  for architecture, variant, binary in images]
     index = {"schemaVersion": 2, "mediaType": INDEX, "manifests": manifests}
     index_descriptor = add_blob(layout, canonical(index), INDEX)
     index_descriptor["annotations"] = {REF_NAME: tag}
+    if name:
+        index_descriptor["annotations"][CONTAINERD_NAME] = name
     with open(os.path.join(layout, "index.json"), "wb") as out:
         out.write(canonical({"schemaVersion": 2, "mediaType": INDEX, "manifests": [index_descriptor]}))
     with open(os.path.join(layout, "oci-layout"), "wb") as out:
         out.write(canonical({"imageLayoutVersion": LAYOUT_VERSION}))
     return index_descriptor["digest"]
+
+
+def write_archive(layout, archive, mtime):
+    """The whole layout as one tar, as readers of an oci-archive take it: every
+    entry in name order, owned by 0:0, with one modification time, so that
+    the same layout gives the same bytes."""
+    names = [os.path.relpath(os.path.join(folder, name), layout)
+             for folder, subfolders, files in os.walk(layout) for name in subfolders + files]
+    with tarfile.open(archive, mode="w", format=tarfile.USTAR_FORMAT) as tar:
+        for name in sorted(names):
+            path = os.path.join(layout, name)
+            entry = tarfile.TarInfo(name)
+            entry.uid = entry.gid = 0
+            entry.uname = entry.gname = "root"
+            entry.mtime = mtime
+            if os.path.isdir(path):
+                entry.type = tarfile.DIRTYPE
+                entry.mode = 0o755
+                tar.addfile(entry)
+            else:
+                entry.mode = 0o644
+                entry.size = os.path.getsize(path)
+                with open(path, "rb") as content:
+                    tar.addfile(entry, content)
 
 
 def image_argument(text):
@@ -133,9 +177,17 @@ def main():
     parser.add_argument("images", nargs="+", type=image_argument, metavar="ARCHITECTURE[/VARIANT]=BINARY",
                         help="the executable to put at /hello for each platform, all linux")
     parser.add_argument("--tag", default="latest")
+    parser.add_argument("--name", help="the name containerd gives the image when it imports it")
+    parser.add_argument("--version", help="the version each image names")
+    parser.add_argument("--licenses", help="each image's licence, as an SPDX expression")
+    parser.add_argument("--title", help="each image's title")
+    parser.add_argument("--archive", help="also write the whole layout to this tar file")
     arguments = parser.parse_args()
     mtime = int(os.environ.get("SOURCE_DATE_EPOCH", "0"))
-    digest = write_layout(arguments.images, arguments.layout, arguments.tag, mtime)
+    digest = write_layout(arguments.images, arguments.layout, arguments.tag, arguments.name,
+                          image_annotations(arguments, mtime), mtime)
+    if arguments.archive:
+        write_archive(arguments.layout, arguments.archive, mtime)
     print(f"{arguments.layout}: image index {digest}, {len(arguments.images)} platform(s)")
 
 

@@ -3,6 +3,7 @@
 #include "platform/process.hpp"
 #include "platform/signal.hpp"
 #include "platform/syscall.hpp"
+#include "sigaction_arch.hpp"
 
 #include <asm/signal.h>
 #include <asm/unistd.h>
@@ -43,13 +44,12 @@ void raise_broken_pipe()
     // discard it), then unblock it: a pending signal is delivered as the
     // unblocking call returns, and otherwise the second raise delivers one.
     //
-    // Both calls take the kernel's own structures and, as their last
-    // argument, the size of the kernel's signal set, which is not the same on
-    // every architecture. No restorer is needed: no handler is installed.
+    // Both calls take the kernel's own structures and the size of the
+    // kernel's signal set, which is not the same on every architecture;
+    // where rt_sigaction wants that size differs too (sigaction_arch.hpp).
     sys::kernel_sigaction action{};
     action.handler = SIG_DFL;
-    sys::call(__NR_rt_sigaction, SIGPIPE, reinterpret_cast<long>(&action), 0,
-              sizeof(sys::kernel_sigset));
+    sys::set_signal_action(SIGPIPE, action);
 
     sys::kernel_sigset const pipe_only = sys::sigset_of(SIGPIPE);
     sys::call(__NR_rt_sigprocmask, SIG_UNBLOCK, reinterpret_cast<long>(&pipe_only), 0,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/syscall.hpp"
+#include "trap_arch.hpp"
 
 #include <asm/unistd.h>
 
@@ -16,7 +17,7 @@ namespace platform {
 {
     sys::call(__NR_exit_group, status);
     sys::call(__NR_exit, status);
-    __builtin_trap();
+    PLATFORM_TRAP();
 }
 
 }  // namespace platform

@@ -7,6 +7,9 @@ namespace platform::sys {
 
 inline constexpr unsigned bits_per_sigset_word = 8 * sizeof(unsigned long);
 
+// _NSIG: 64 signals on every architecture but mips, which has 128.
+inline constexpr unsigned usual_signal_count = 64;
+
 // A set of `signals` signals as the kernel keeps it: unsigned long words,
 // bit (signal - 1) for each signal. 64 signals need one word on a 64-bit
 // architecture and two on a 32-bit one.

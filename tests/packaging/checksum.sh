@@ -1,20 +1,26 @@
-# The README publishes the sha256 of build/hello for each toolchain it was
-# measured with. When this build's compiler and linker are exactly those of
-# a row, the binary must match that row.
-# Usage: checksum.sh SOURCE_DIR BINARY CXX_COMPILER
+# The README publishes the sha256 of every platform's executable for each
+# toolchain it was measured with. Each configured platform whose compiler
+# and linker are exactly those of a row must match that row.
+# Usage: checksum.sh SOURCE_DIR NAME|BINARY|CXX_COMPILER...
 source "$(dirname "$0")/common.sh"
-source_dir=$1
-binary=$2
-compiler=$3
+source "$(dirname "$0")/published.sh"
+readme=$1/README.md
+shift
 
-# GCC's driver names itself as it was called (c++, g++, g++-12, ...); the
-# README calls it g++.
-compiler_version=$("$compiler" --version | head -n 1 | sed -E 's/^[^ ]*[gc]\+\+[^ ]* \(/g++ (/')
-linker_version=$("$("$compiler" -print-prog-name=ld)" --version | head -n 1)
-# Rows of the table look like: | `COMPILER VERSION` | `LINKER VERSION` | `SHA256` |
-published=$(awk -F'`' -v c="$compiler_version" -v l="$linker_version" \
-    '$2 == c && $4 == l { print $6 }' "$source_dir/README.md")
-[ -n "$published" ] || unavailable "the README has no checksum for $compiler_version with $linker_version"
-actual=$(sha256sum < "$binary" | cut -d' ' -f1)
-[ "$actual" = "$published" ] || fail "sha256 $actual; the README publishes $published for $compiler_version with $linker_version"
-echo "sha256 $actual, as the README publishes for $compiler_version with $linker_version"
+checked=0
+for platform in "$@"; do
+    IFS='|' read -r name binary compiler <<< "$platform"
+    compiler_line=$(compiler_version "$compiler")
+    linker_line=$(linker_version "$compiler")
+    published=$(published_sha256 "$readme" "$name" "$compiler_line" "$linker_line")
+    if [ -z "$published" ]; then
+        echo "$name: the README has no checksum for $compiler_line with $linker_line"
+        continue
+    fi
+    actual=$(sha256sum < "$binary" | cut -d' ' -f1)
+    [ "$actual" = "$published" ] ||
+        fail "$name: sha256 $actual; the README publishes $published for $compiler_line with $linker_line"
+    echo "$name: sha256 $actual, as the README publishes for $compiler_line with $linker_line"
+    checked=$((checked + 1))
+done
+[ "$checked" -gt 0 ] || unavailable "the README has no checksum for any configured platform's toolchain"

@@ -1,8 +1,15 @@
 # The manual page renders without a single warning from groff and, where it
-# is installed, from mandoc's linter, and has the sections a reader expects.
-# Usage: manual.sh SOURCE_DIR
+# is installed, from mandoc's linter, has the sections a reader expects, and
+# names the project's version in its title line.
+# Usage: manual.sh SOURCE_DIR VERSION
 source "$(dirname "$0")/common.sh"
 page=$1/man/hello.1
+version=$2
+
+# .TH HELLO 1 DATE "hello VERSION" "User Commands": the fourth word, the source.
+source_line=$(awk '$1 == ".TH" { print; exit }' "$page")
+[[ $source_line == *" \"hello $version\" "* ]] ||
+    fail "the page's title line names another version than $version: $source_line"
 
 command -v groff > /dev/null || unavailable "groff is not installed"
 warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed: $warnings"

@@ -1,12 +1,17 @@
 # Two builds of the same sources, from two different source folders into two
 # different build folders at two different times, give a byte-identical
-# program for every platform and the same image, byte for byte.
+# program for every platform, the same image and the same release folder
+# (build/dist: executables, packages, the image tar and SHA256SUMS), byte for
+# byte.
 # Usage: reproducible.sh SOURCE_DIR CXX_COMPILER PLATFORMS
 source "$(dirname "$0")/common.sh"
 source_dir=$1
 compiler=$2
 platforms=$3
 command -v python3 > /dev/null || unavailable "python3 is not installed, which the image needs"
+command -v dpkg-deb > /dev/null || unavailable "dpkg-deb is not installed, which the release needs"
+# The release is never signed here, whatever key the environment names.
+export HELLO_SIGNING_KEY=
 
 build_in() {
     local sources=$scratch/$1 build=$scratch/$2
@@ -15,7 +20,7 @@ build_in() {
     tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$sources" -xf -
     cmake -S "$sources" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" \
           "-DHELLO_PLATFORMS=$platforms" -DHELLO_TESTS=OFF -DHELLO_BENCH=OFF > /dev/null
-    cmake --build "$build" -j "$(nproc)" --target hello image > /dev/null
+    cmake --build "$build" -j "$(nproc)" --target hello image dist > /dev/null
 }
 
 build_in first/hello first-build
@@ -23,7 +28,7 @@ sleep 1.1
 # Other paths of other lengths, and sources that look older.
 build_in "second/a longer/source path" elsewhere/build-two
 find "$scratch/second" -type f -exec touch -d '2001-02-03 04:05:06' {} +
-cmake --build "$scratch/elsewhere/build-two" -j "$(nproc)" --target hello image > /dev/null
+cmake --build "$scratch/elsewhere/build-two" -j "$(nproc)" --target hello image dist > /dev/null
 
 one=$scratch/first-build
 two=$scratch/elsewhere/build-two
@@ -37,6 +42,9 @@ for binary in "$one"/platforms/*/hello; do
 done
 cmp "$one/image/index.json" "$two/image/index.json" || fail "the two images have different manifests"
 diff -r "$one/image" "$two/image" > /dev/null || fail "the two image layouts differ"
+released=$(cd "$one/dist" && ls | tr '\n' ' ')
+diff -r "$one/dist" "$two/dist" || fail "the two release folders differ"
 echo "$compared platform(s): the same bytes from both builds"
 echo "hello: sha256 $(sha256sum < "$one/hello" | cut -d' ' -f1)"
 echo "image: $(grep -o 'sha256:[0-9a-f]*' "$one/image/index.json")"
+echo "release: the same $released"

@@ -27,7 +27,8 @@ ElfFacts parse_elf_facts(std::string const& text)
     std::getline(fields, limit, ',');
     if ((elf_class != "32" && elf_class != "64") || (order != "little" && order != "big") ||
         machine.empty() || os_abi.empty() || limit.empty()) {
-        throw std::invalid_argument("--hello-elf=" + text + ": expected CLASS,ORDER,MACHINE,OSABI,LIMIT");
+        throw std::invalid_argument("--hello-elf=" + text +
+                                    ": expected CLASS,ORDER,MACHINE,OSABI,LIMIT");
     }
     return {.elf_class = elf_class == "64" ? ELFCLASS64 : ELFCLASS32,
             .byte_order = order == "little" ? ELFDATA2LSB : ELFDATA2MSB,

@@ -8,7 +8,7 @@
 
 namespace platform::sys {
 
-using kernel_sigset = sigset_words<64>;
+using kernel_sigset = sigset_words<usual_signal_count>;
 using kernel_sigaction = sigaction_without_restorer<kernel_sigset>;
 
 }  // namespace platform::sys

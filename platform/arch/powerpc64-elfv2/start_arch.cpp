@@ -1,5 +1,6 @@
-// The entry point on ppc64le: the first instructions the kernel runs in the
-// new process.
+// The entry point on 64-bit Power under the ELF V2 ABI, in either byte order
+// (ppc64le, and ppc64 built with -mabi=elfv2): the first instructions the
+// kernel runs in the new process.
 //
 // Compiled code reaches its data through the TOC pointer in r2, which the
 // entry code must set (64-bit ELF V2 ABI, "TOC Pointer Usage"): here from the

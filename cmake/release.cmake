@@ -1,0 +1,34 @@
+# The release: `cmake --build build --target dist` writes build/dist/ for
+# every configured platform, by release/dist.py (the executables, the Debian
+# packages, the image as one tar, SHA256SUMS and its signature), and prints
+# the README's checksum table. It needs Python 3, as the image does, and
+# dpkg-deb for the packages.
+#
+# The time written into the packages and the image where SOURCE_DATE_EPOCH
+# is unset: the release's date, so that every build of it gives the same
+# bytes (and not 1970, which Debian's tools take for a broken clock).
+set(HELLO_SOURCE_DATE_EPOCH 1797724800 CACHE STRING "The release's time where SOURCE_DATE_EPOCH is unset")
+
+if(Python3_FOUND AND NOT HELLO_CROSS_BUILD)
+    set(dist_arguments)
+    set(dist_depends hello)
+    foreach(platform IN LISTS HELLO_PLATFORM_LIST)
+        if(platform STREQUAL "amd64")
+            set(compiler ${CMAKE_CXX_COMPILER})
+        else()
+            set(compiler ${HELLO_${platform}_CXX})
+        endif()
+        set(row HELLO_PLATFORM_${platform})
+        list(APPEND dist_arguments
+             "--platform=${platform}|${${row}_BINARY}|${${row}_DEBIAN}|${${row}_OCI_NAME}|${compiler}")
+        list(APPEND dist_depends ${${row}_TARGET})
+    endforeach()
+    add_custom_target(dist
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/release/dist.py
+                ${PROJECT_BINARY_DIR}/dist ${PROJECT_BINARY_DIR}/release
+                --version ${PROJECT_VERSION} --manual ${PROJECT_SOURCE_DIR}/man/hello.1
+                --epoch ${HELLO_SOURCE_DATE_EPOCH} ${dist_arguments}
+                --image ${HELLO_IMAGE_ANNOTATIONS}
+        DEPENDS ${dist_depends}
+        VERBATIM)
+endif()

@@ -1,0 +1,120 @@
+#pragma once
+
+// System calls on alpha.
+//
+// The kernel's convention (syscall(2), "Architecture calling conventions"):
+// the PALcode call `callsys` with the call number in v0 ($0) and the
+// arguments in a0 to a5 ($16 to $21); the result comes back in v0. Failure
+// is not a negative result but a flag, a3 ($19), nonzero on failure, with v0
+// then holding the positive errno value. The result is negated only when the
+// flag is set and the value is positive: some kernel paths set the flag and
+// leave a code that is already negated, which platform/syscall.hpp's
+// contract takes as it is.
+//
+// The call may change what a function call may under the Alpha calling
+// standard ("Register Usage Conventions"): the temporaries $1 to $8 and $22
+// to $25, every argument register $16 to $21 (a3 carries the flag, a4 ($20)
+// the second result of getxpid, the getpid of alpha, and of the others that
+// have one), the procedure value $27 and the assembler temporary $28. The
+// saved registers $9 to $15, the return address, gp and sp come back as
+// they went in. An argument register that a call does not load is in its
+// clobber list; one that it loads is an operand it both reads and writes.
+
+namespace platform::sys {
+
+namespace detail {
+
+// v0 and a3 as the kernel left them, as platform/syscall.hpp's result.
+inline long result_of(long v0, long a3)
+{
+    return a3 != 0 && v0 > 0 ? -v0 : v0;
+}
+
+}  // namespace detail
+
+inline long call(long number)
+{
+    register long r0 asm("$0") = number;
+    register long r19 asm("$19");
+    asm volatile("callsys"
+                 : "+r"(r0), "=r"(r19)
+                 :
+                 : "$16", "$17", "$18", "$20", "$21", "$1", "$2", "$3", "$4", "$5", "$6", "$7",
+                   "$8", "$22", "$23", "$24", "$25", "$27", "$28", "memory");
+    return detail::result_of(r0, r19);
+}
+
+inline long call(long number, long a1)
+{
+    register long r0 asm("$0") = number;
+    register long r16 asm("$16") = a1;
+    register long r19 asm("$19");
+    asm volatile("callsys"
+                 : "+r"(r0), "+r"(r16), "=r"(r19)
+                 :
+                 : "$17", "$18", "$20", "$21", "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8",
+                   "$22", "$23", "$24", "$25", "$27", "$28", "memory");
+    return detail::result_of(r0, r19);
+}
+
+inline long call(long number, long a1, long a2)
+{
+    register long r0 asm("$0") = number;
+    register long r16 asm("$16") = a1;
+    register long r17 asm("$17") = a2;
+    register long r19 asm("$19");
+    asm volatile("callsys"
+                 : "+r"(r0), "+r"(r16), "+r"(r17), "=r"(r19)
+                 :
+                 : "$18", "$20", "$21", "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$22",
+                   "$23", "$24", "$25", "$27", "$28", "memory");
+    return detail::result_of(r0, r19);
+}
+
+inline long call(long number, long a1, long a2, long a3)
+{
+    register long r0 asm("$0") = number;
+    register long r16 asm("$16") = a1;
+    register long r17 asm("$17") = a2;
+    register long r18 asm("$18") = a3;
+    register long r19 asm("$19");
+    asm volatile("callsys"
+                 : "+r"(r0), "+r"(r16), "+r"(r17), "+r"(r18), "=r"(r19)
+                 :
+                 : "$20", "$21", "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$22", "$23",
+                   "$24", "$25", "$27", "$28", "memory");
+    return detail::result_of(r0, r19);
+}
+
+inline long call(long number, long a1, long a2, long a3, long a4)
+{
+    register long r0 asm("$0") = number;
+    register long r16 asm("$16") = a1;
+    register long r17 asm("$17") = a2;
+    register long r18 asm("$18") = a3;
+    register long r19 asm("$19") = a4;
+    asm volatile("callsys"
+                 : "+r"(r0), "+r"(r16), "+r"(r17), "+r"(r18), "+r"(r19)
+                 :
+                 : "$20", "$21", "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$22", "$23",
+                   "$24", "$25", "$27", "$28", "memory");
+    return detail::result_of(r0, r19);
+}
+
+inline long call(long number, long a1, long a2, long a3, long a4, long a5)
+{
+    register long r0 asm("$0") = number;
+    register long r16 asm("$16") = a1;
+    register long r17 asm("$17") = a2;
+    register long r18 asm("$18") = a3;
+    register long r19 asm("$19") = a4;
+    register long r20 asm("$20") = a5;
+    asm volatile("callsys"
+                 : "+r"(r0), "+r"(r16), "+r"(r17), "+r"(r18), "+r"(r19), "+r"(r20)
+                 :
+                 : "$21", "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$22", "$23", "$24",
+                   "$25", "$27", "$28", "memory");
+    return detail::result_of(r0, r19);
+}
+
+}  // namespace platform::sys

@@ -1,0 +1,7 @@
+/* LoongArch's <asm/bitsperlong.h>. Debian 12's kernel headers have no folder
+   for LoongArch. Its longs are 64 bits wide, which the generic header must
+   be told: without it, it would take them for 32 bits where the compiler
+   does not say, and pick the 32-bit system-call names. */
+#pragma once
+#define __BITS_PER_LONG 64
+#include <asm-generic/bitsperlong.h>

@@ -1,0 +1,117 @@
+#pragma once
+
+// System calls on MIPS in the o32 ABI.
+//
+// The kernel's o32 convention (arch/mips/kernel/scall32-o32.S): `syscall`
+// with the call number in v0 ($2), the first four arguments in a0 to a3 ($4
+// to $7) and the fifth and sixth on the stack, at 16($sp) and 20($sp), where
+// an o32 caller puts a function's fifth and sixth arguments; the kernel
+// reads all four words from 16($sp) to 31($sp), so the call with a fifth
+// argument makes a 32-byte frame of its own for them. The result and the
+// failure flag come back as syscall_result.hpp says. The kernel may change
+// at ($1), v1 ($3), the temporaries $8 to $15, $24 and $25, and hi and lo;
+// it keeps the argument registers.
+//
+// The number is moved into v0 by the instruction just before `syscall`, from
+// a register the call does not change: when the kernel restarts an
+// interrupted call it may resume at that instruction, and v0 by then holds
+// the first attempt's result.
+
+#include "syscall_result.hpp"
+
+namespace platform::sys {
+
+inline long call(long number)
+{
+    register long v0 asm("$2");
+    register long r7 asm("$7");
+    asm volatile("move $2, %[number]\n\t"
+                 "syscall"
+                 : "=&r"(v0), "=&r"(r7)
+                 : [number] "r"(number)
+                 : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                   "hi", "lo", "memory");
+    return syscall_result(v0, r7);
+}
+
+inline long call(long number, long a1)
+{
+    register long v0 asm("$2");
+    register long r4 asm("$4") = a1;
+    register long r7 asm("$7");
+    asm volatile("move $2, %[number]\n\t"
+                 "syscall"
+                 : "=&r"(v0), "=&r"(r7)
+                 : [number] "r"(number), "r"(r4)
+                 : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                   "hi", "lo", "memory");
+    return syscall_result(v0, r7);
+}
+
+inline long call(long number, long a1, long a2)
+{
+    register long v0 asm("$2");
+    register long r4 asm("$4") = a1;
+    register long r5 asm("$5") = a2;
+    register long r7 asm("$7");
+    asm volatile("move $2, %[number]\n\t"
+                 "syscall"
+                 : "=&r"(v0), "=&r"(r7)
+                 : [number] "r"(number), "r"(r4), "r"(r5)
+                 : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                   "hi", "lo", "memory");
+    return syscall_result(v0, r7);
+}
+
+inline long call(long number, long a1, long a2, long a3)
+{
+    register long v0 asm("$2");
+    register long r4 asm("$4") = a1;
+    register long r5 asm("$5") = a2;
+    register long r6 asm("$6") = a3;
+    register long r7 asm("$7");
+    asm volatile("move $2, %[number]\n\t"
+                 "syscall"
+                 : "=&r"(v0), "=&r"(r7)
+                 : [number] "r"(number), "r"(r4), "r"(r5), "r"(r6)
+                 : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                   "hi", "lo", "memory");
+    return syscall_result(v0, r7);
+}
+
+inline long call(long number, long a1, long a2, long a3, long a4)
+{
+    register long v0 asm("$2");
+    register long r4 asm("$4") = a1;
+    register long r5 asm("$5") = a2;
+    register long r6 asm("$6") = a3;
+    register long r7 asm("$7") = a4;
+    asm volatile("move $2, %[number]\n\t"
+                 "syscall"
+                 : "=&r"(v0), "+r"(r7)
+                 : [number] "r"(number), "r"(r4), "r"(r5), "r"(r6)
+                 : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                   "hi", "lo", "memory");
+    return syscall_result(v0, r7);
+}
+
+inline long call(long number, long a1, long a2, long a3, long a4, long a5)
+{
+    register long v0 asm("$2");
+    register long r4 asm("$4") = a1;
+    register long r5 asm("$5") = a2;
+    register long r6 asm("$6") = a3;
+    register long r7 asm("$7") = a4;
+    asm volatile("addiu $sp, $sp, -32\n\t"
+                 "sw %[a5], 16($sp)\n\t"
+                 "move $2, %[number]\n\t"
+                 "syscall\n\t"
+                 "addiu $sp, $sp, 32"
+                 : "=&r"(v0), "+r"(r7)
+                 : [number] "r"(number), "r"(r4), "r"(r5), "r"(r6), [a5] "r"(a5)
+                 : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                   "hi", "lo", "memory");
+    return syscall_result(v0, r7);
+}
+
+}  // namespace platform::sys

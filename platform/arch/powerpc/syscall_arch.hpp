@@ -1,0 +1,133 @@
+#pragma once
+
+// System calls on Power, 32- and 64-bit alike.
+//
+// The kernel's convention for `sc` (the kernel's Power system-call ABI
+// document, Documentation/arch/powerpc/syscall64-abi.rst, "Parameters" and
+// "Return value"; a 32-bit kernel takes `sc` the same way, through the same
+// entry and exit code, arch/powerpc/kernel/interrupt.c): the call number
+// goes in r0 and the arguments in r3 to r8; the result comes back in r3.
+// Failure is not a negative result but a flag, cr0.SO, with r3 then holding
+// the positive errno value. So when the flag is set and r3 is positive, r3
+// is negated, to give the negated errno that platform/syscall.hpp promises;
+// a value the kernel has already negated is left alone. An errno value is
+// small, so the sign of r3's low word is its sign on either word size, and
+// one compare serves both.
+//
+// The call may change r0, r3 to r12, ctr, xer and cr0 ("Register
+// preservation rules"). qemu-user keeps their values, but a real kernel may
+// not (64-bit kernels clear them on the way out), so the registers that
+// carry arguments are outputs too, and the rest of r3 to r12 clobbered.
+
+namespace platform::sys {
+
+inline long call(long number)
+{
+    register long r0 asm("r0") = number;
+    register long r3 asm("r3");
+    asm volatile("sc\n\t"
+                 "bns+ 1f\n\t"
+                 "cmpwi %0, 0\n\t"
+                 "ble 1f\n\t"
+                 "neg %0, %0\n"
+                 "1:"
+                 : "=r"(r3), "+r"(r0)
+                 :
+                 : "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12", "ctr", "xer", "cr0",
+                   "memory");
+    return r3;
+}
+
+inline long call(long number, long a1)
+{
+    register long r0 asm("r0") = number;
+    register long r3 asm("r3") = a1;
+    asm volatile("sc\n\t"
+                 "bns+ 1f\n\t"
+                 "cmpwi %0, 0\n\t"
+                 "ble 1f\n\t"
+                 "neg %0, %0\n"
+                 "1:"
+                 : "+r"(r3), "+r"(r0)
+                 :
+                 : "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12", "ctr", "xer", "cr0",
+                   "memory");
+    return r3;
+}
+
+inline long call(long number, long a1, long a2)
+{
+    register long r0 asm("r0") = number;
+    register long r3 asm("r3") = a1;
+    register long r4 asm("r4") = a2;
+    asm volatile("sc\n\t"
+                 "bns+ 1f\n\t"
+                 "cmpwi %0, 0\n\t"
+                 "ble 1f\n\t"
+                 "neg %0, %0\n"
+                 "1:"
+                 : "+r"(r3), "+r"(r0), "+r"(r4)
+                 :
+                 : "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12", "ctr", "xer", "cr0",
+                   "memory");
+    return r3;
+}
+
+inline long call(long number, long a1, long a2, long a3)
+{
+    register long r0 asm("r0") = number;
+    register long r3 asm("r3") = a1;
+    register long r4 asm("r4") = a2;
+    register long r5 asm("r5") = a3;
+    asm volatile("sc\n\t"
+                 "bns+ 1f\n\t"
+                 "cmpwi %0, 0\n\t"
+                 "ble 1f\n\t"
+                 "neg %0, %0\n"
+                 "1:"
+                 : "+r"(r3), "+r"(r0), "+r"(r4), "+r"(r5)
+                 :
+                 : "r6", "r7", "r8", "r9", "r10", "r11", "r12", "ctr", "xer", "cr0", "memory");
+    return r3;
+}
+
+inline long call(long number, long a1, long a2, long a3, long a4)
+{
+    register long r0 asm("r0") = number;
+    register long r3 asm("r3") = a1;
+    register long r4 asm("r4") = a2;
+    register long r5 asm("r5") = a3;
+    register long r6 asm("r6") = a4;
+    asm volatile("sc\n\t"
+                 "bns+ 1f\n\t"
+                 "cmpwi %0, 0\n\t"
+                 "ble 1f\n\t"
+                 "neg %0, %0\n"
+                 "1:"
+                 : "+r"(r3), "+r"(r0), "+r"(r4), "+r"(r5), "+r"(r6)
+                 :
+                 : "r7", "r8", "r9", "r10", "r11", "r12", "ctr", "xer", "cr0", "memory");
+    return r3;
+}
+
+inline long call(long number, long a1, long a2, long a3, long a4, long a5)
+{
+    register long r0 asm("r0") = number;
+    register long r3 asm("r3") = a1;
+    register long r4 asm("r4") = a2;
+    register long r5 asm("r5") = a3;
+    register long r6 asm("r6") = a4;
+    register long r7 asm("r7") = a5;
+    asm volatile("sc\n\t"
+                 "bns+ 1f\n\t"
+                 "cmpwi %0, 0\n\t"
+                 "ble 1f\n\t"
+                 "neg %0, %0\n"
+                 "1:"
+                 : "+r"(r3), "+r"(r0), "+r"(r4), "+r"(r5), "+r"(r6), "+r"(r7)
+                 :
+                 : "r8", "r9", "r10", "r11", "r12", "ctr", "xer", "cr0", "memory");
+    return r3;
+}
+
+}  // namespace platform::sys

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Builds the Debian package of one platform's executable with dpkg-deb,
+from a tree staged here.
+
+CPack's DEB generator is not used: it packages what one build tree
+installs, for the one architecture it is told, while here one tree makes
+every platform's executable (the cross builds are external projects that
+install nothing), and the package holds files no install rule of the program
+should put in place (the gzipped manual page, copyright and changelog under
+/usr/share/doc, lintian's override). Staging the tree here and calling
+dpkg-deb keeps every byte fixed: every file and folder is owned by root
+(--root-owner-group), has mode 0644 or 0755 and the time SOURCE_DATE_EPOCH,
+which dpkg-deb also writes into the ar container; the gzip streams record no
+name and that same time.
+
+The package follows Debian Policy's "Binary packages": /usr/bin/hello, its
+manual page gzipped under /usr/share/man/man1, and under /usr/share/doc/hello
+the machine-readable copyright file and the changelog, gzipped. It has no
+dependency, since the executable needs nothing from the system.
+"""
+
+import argparse
+import gzip
+import hashlib
+import os
+import shutil
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def gzipped(source, mtime):
+    """The file's content gzipped at the highest level with no name and the
+    given time in its header, as gzip -9n would write it."""
+    with open(source, "rb") as f:
+        return gzip.compress(f.read(), compresslevel=9, mtime=mtime)
+
+
+def stage(root, binary, manual, mtime):
+    """The package's files under root, each as (path, mode, content)."""
+    with open(binary, "rb") as f:
+        executable = f.read()
+    with open(os.path.join(HERE, "debian", "copyright"), "rb") as f:
+        copyright_text = f.read()
+    with open(os.path.join(HERE, "debian", "lintian-overrides"), "rb") as f:
+        overrides = f.read()
+    files = [
+        ("usr/bin/hello", 0o755, executable),
+        ("usr/share/man/man1/hello.1.gz", 0o644, gzipped(manual, mtime)),
+        ("usr/share/doc/hello/copyright", 0o644, copyright_text),
+        ("usr/share/doc/hello/changelog.gz", 0o644, gzipped(os.path.join(HERE, "debian", "changelog"), mtime)),
+        ("usr/share/lintian/overrides/hello", 0o644, overrides),
+    ]
+    for path, mode, content in files:
+        target = os.path.join(root, path)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with open(target, "wb") as out:
+            out.write(content)
+        os.chmod(target, mode)
+    return files
+
+
+def control(version, architecture, files):
+    """DEBIAN/control from its template; Installed-Size in KiB, as dpkg-gencontrol
+    counts it: each file rounded up to a KiB, and one for each folder."""
+    folders = {os.path.dirname(path) for path, _, _ in files}
+    for folder in list(folders):
+        while folder:
+            folders.add(folder)
+            folder = os.path.dirname(folder)
+    size = sum((len(content) + 1023) // 1024 for _, _, content in files) + len(folders)
+    with open(os.path.join(HERE, "debian", "control")) as f:
+        text = f.read()
+    for key, value in (("VERSION", version), ("ARCHITECTURE", architecture), ("INSTALLED_SIZE", str(size))):
+        text = text.replace(f"@{key}@", value)
+    return text
+
+
+def build(binary, manual, version, architecture, output, scratch, mtime):
+    root = os.path.join(scratch, architecture)
+    shutil.rmtree(root, ignore_errors=True)
+    files = stage(root, binary, manual, mtime)
+    meta = os.path.join(root, "DEBIAN")
+    os.makedirs(meta)
+    with open(os.path.join(meta, "control"), "w") as out:
+        out.write(control(version, architecture, files))
+    with open(os.path.join(meta, "md5sums"), "w") as out:
+        for path, _, content in files:
+            out.write(f"{hashlib.md5(content).hexdigest()}  {path}\n")
+    for folder, subfolders, names in os.walk(root):
+        for name in subfolders:
+            os.chmod(os.path.join(folder, name), 0o755)
+        for name in names:
+            if folder == meta:
+                os.chmod(os.path.join(folder, name), 0o644)
+    for folder, subfolders, names in os.walk(root):
+        for name in subfolders + names:
+            os.utime(os.path.join(folder, name), (mtime, mtime), follow_symlinks=False)
+    os.utime(root, (mtime, mtime))
+    environment = dict(os.environ, SOURCE_DATE_EPOCH=str(mtime))
+    subprocess.run(["dpkg-deb", "--root-owner-group", "-Zxz", "--build", root, output],
+                   check=True, env=environment, stdout=subprocess.DEVNULL)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("binary")
+    parser.add_argument("manual", help="the manual page, hello.1")
+    parser.add_argument("version")
+    parser.add_argument("architecture", help="the Debian architecture")
+    parser.add_argument("output", help="the .deb to write")
+    parser.add_argument("scratch", help="a folder to stage the tree in")
+    arguments = parser.parse_args()
+    if not shutil.which("dpkg-deb"):
+        raise SystemExit("dpkg-deb is not installed: apt-get install dpkg")
+    mtime = int(os.environ["SOURCE_DATE_EPOCH"])
+    build(arguments.binary, arguments.manual, arguments.version, arguments.architecture, arguments.output,
+          arguments.scratch, mtime)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,117 @@
+# The release's image tar: its index.json names it (the OCI ref name and
+# containerd's image name) and each image carries its version, licence,
+# title and time; skopeo reads it as an oci-archive, podman loads it under
+# its name, and containerd's ctr imports it, each seeing the same index
+# digest. Where the README publishes the digest for this set of platforms
+# and every executable is one the README publishes, the digest is that one.
+# Usage: archive.sh SOURCE_DIR BUILD_DIR VERSION DEFAULT_EPOCH NAME|BINARY|CXX_COMPILER...
+source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/published.sh"
+readme=$1/README.md
+build=$2
+version=$3
+default_epoch=$4
+epoch=${SOURCE_DATE_EPOCH:-$default_epoch}
+shift 4
+archive=$build/dist/hello-$version-oci.tar
+name=docker.io/library/hello:$version
+command -v python3 > /dev/null || unavailable "python3 is not installed"
+command -v skopeo > /dev/null || unavailable "skopeo is not installed"
+command -v podman > /dev/null || unavailable "podman is not installed"
+
+# The annotations, and the index digest, from the tar itself.
+digest=$(python3 - "$archive" "$version" "$name" "$epoch" <<'PYTHON'
+import datetime, json, sys, tarfile
+archive, version, name, epoch = sys.argv[1:]
+created = datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+tar = tarfile.open(archive)
+def blob(descriptor):
+    return json.load(tar.extractfile("blobs/sha256/" + descriptor["digest"].split(":")[1]))
+entries = json.load(tar.extractfile("index.json"))["manifests"]
+if len(entries) != 1:
+    sys.exit(f"index.json holds {len(entries)} descriptors")
+wanted = {"org.opencontainers.image.ref.name": version, "io.containerd.image.name": name}
+if entries[0].get("annotations") != wanted:
+    sys.exit(f"index.json's descriptor is annotated {entries[0].get('annotations')}, expected {wanted}")
+wanted = {"org.opencontainers.image.version": version, "org.opencontainers.image.licenses": "MIT",
+          "org.opencontainers.image.title": "hello", "org.opencontainers.image.created": created}
+for descriptor in blob(entries[0])["manifests"]:
+    if blob(descriptor).get("annotations") != wanted:
+        sys.exit(f"{descriptor['platform']}: annotated {blob(descriptor).get('annotations')}, expected {wanted}")
+print(entries[0]["digest"])
+PYTHON
+) || fail "the image tar: $digest"
+echo "index.json names $name, tag $version; every image its version, licence, title and time"
+
+# skopeo: the index as it reads it from the archive.
+index=$(timeout 60 skopeo inspect --raw "oci-archive:$archive") || fail "skopeo cannot read $archive"
+[ "sha256:$(printf '%s' "$index" | sha256sum | cut -d' ' -f1)" = "$digest" ] ||
+    fail "skopeo reads another index than $digest"
+timeout 60 skopeo copy --quiet --all "oci-archive:$archive" "oci:$scratch/copied:$version" ||
+    fail "skopeo copy --all from the archive failed"
+echo "skopeo: reads index $digest and copies every image"
+
+# podman: loaded into storage of its own, removed with the scratch folder.
+engine=(podman --root "$scratch/podman/root" --runroot "$scratch/podman/run" --storage-driver vfs)
+containerd_pid=
+cleanup() {
+    [ -z "$containerd_pid" ] || { kill "$containerd_pid" 2> /dev/null; wait "$containerd_pid" 2> /dev/null; }
+    "${engine[@]}" system reset --force > /dev/null 2>&1 || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+timeout 60 "${engine[@]}" load --quiet -i "$archive" > "$scratch/loaded" 2>&1 || fail "podman load: $(cat "$scratch/loaded")"
+grep -qx "Loaded image: $name" "$scratch/loaded" || fail "podman load: $(cat "$scratch/loaded")"
+echo "podman load: $name"
+
+# containerd: a daemon of this test's own, with its folders and its socket
+# here and no network listener, stopped by its pid whatever happens.
+if have containerd && have ctr; then
+    socket=$scratch/containerd/sock
+    mkdir -p "$scratch/containerd"
+    cat > "$scratch/containerd/config.toml" <<TOML
+version = 2
+root = "$scratch/containerd/root"
+state = "$scratch/containerd/state"
+disabled_plugins = ["io.containerd.grpc.v1.cri"]
+[grpc]
+  address = "$socket"
+[ttrpc]
+  address = "$socket.ttrpc"
+[debug]
+  address = "$scratch/containerd/debug.sock"
+[metrics]
+  address = ""
+TOML
+    containerd --config "$scratch/containerd/config.toml" > "$scratch/containerd/log" 2>&1 &
+    containerd_pid=$!
+    for _ in $(seq 50); do
+        [ -S "$socket" ] && break
+        kill -0 "$containerd_pid" 2> /dev/null || fail "containerd ended: $(tail -n 5 "$scratch/containerd/log")"
+        sleep 0.1
+    done
+    [ -S "$socket" ] || fail "containerd did not open its socket within 5 s"
+    timeout 60 ctr --address "$socket" images import --all-platforms "$archive" > /dev/null ||
+        fail "ctr images import failed"
+    imported=$(timeout 10 ctr --address "$socket" images list | awk -v n="$name" '$1 == n { print $3 }')
+    [ "$imported" = "$digest" ] || fail "ctr lists $name as ${imported:-nothing}, expected $digest"
+    echo "ctr images import: $name, index $digest"
+fi
+
+# The published digest, for the same platforms and the same executables.
+names=()
+published_binaries=1
+for platform in "$@"; do
+    IFS='|' read -r platform_name binary compiler <<< "$platform"
+    names+=("$platform_name")
+    published_file "$readme" "$platform_name" "$binary" || published_binaries=0
+done
+published=$(published_index "$readme" "${names[@]}")
+if [ -z "$published" ]; then
+    echo "the README publishes no index digest for ${names[*]}: not compared"
+elif [ "$published_binaries" = 0 ] || [ "$epoch" != "$default_epoch" ]; then
+    echo "not every executable is one the README publishes, or SOURCE_DATE_EPOCH is another: not compared"
+else
+    [ "$digest" = "$published" ] || fail "index $digest; the README publishes $published for ${names[*]}"
+    echo "index $digest, as the README publishes for ${names[*]}"
+fi

@@ -1,0 +1,89 @@
+# Each Debian package of the release: lintian reports no error and no
+# warning (the statically linked executable is overridden in the package);
+# installed with dpkg into an empty root, /usr/bin/hello is the platform's
+# build byte for byte and prints the line, under the platform's qemu where
+# it is not the host's, and man reads the page; purged again, nothing of it
+# is left.
+# Usage: deb.sh BUILD_DIR VERSION [NAME|DEBIAN|BINARY|QEMU|CPU]...
+source "$(dirname "$0")/common.sh"
+build=$1
+version=$2
+shift 2
+command -v dpkg > /dev/null || unavailable "dpkg is not installed"
+command -v lintian > /dev/null || unavailable "lintian is not installed"
+command -v man > /dev/null || unavailable "man is not installed"
+[ "$(id -u)" = 0 ] || unavailable "dpkg --root needs root to give the files their owner"
+dist=$build/dist
+
+packages=()
+for platform in "$@"; do
+    IFS='|' read -r name debian binary qemu cpu <<< "$platform"
+    [ -n "$debian" ] && packages+=("$dist/hello_${version}_$debian.deb")
+done
+[ ${#packages[@]} -gt 0 ] || unavailable "no configured platform has a Debian architecture"
+# Its tags are what count, read from what it prints: with the overridden
+# ones shown, an exit status would count those too. (As root, lintian also
+# advises against running as root, which is no tag.) Debian 12's lintian
+# knows no ELF signature for some architectures dpkg has (loong64,
+# mipsn32, mipsn32el, mips64r6el: none in its data/binaries/arch-regex), so
+# for those it takes the right executable for another architecture's; there,
+# and only there, those two tags say nothing about the package, and the
+# executable's own headers are checked by the ELF tests, byte for byte the
+# same file.
+arch_regex=/usr/share/lintian/data/binaries/arch-regex
+overridden=0
+for package in "${packages[@]}"; do
+    debian=$(dpkg-deb --field "$package" Architecture)
+    report=$(timeout 120 lintian --fail-on none --show-overrides "$package" 2>&1) ||
+        fail "lintian $debian: $(grep -v 'running with root privileges' <<< "$report")"
+    tags=$(grep -E '^[EW]: ' <<< "$report" || true)
+    if ! grep -q "^$debian " "$arch_regex" 2> /dev/null; then
+        tags=$(grep -vE '^(E: hello: binary-from-other-architecture|W: hello: unknown-architecture) ' <<< "$tags" || true)
+        echo "lintian $debian: knows no ELF signature for this architecture; its architecture tags are left out"
+    fi
+    [ -z "$tags" ] || fail "lintian $debian: $tags"
+    # The package overrides the statically linked executable, and says why.
+    grep -q '^O: hello: statically-linked-binary \[usr/bin/hello\]$' <<< "$report" ||
+        fail "lintian $debian: no override of the static executable: $report"
+    grep -q '^N: hello links nothing on purpose' <<< "$report" || fail "lintian $debian: shows no reason for the override"
+    overridden=$((overridden + 1))
+done
+echo "lintian: no error or warning in $overridden package(s), each overriding its static executable with the reason"
+
+for platform in "$@"; do
+    IFS='|' read -r name debian binary qemu cpu <<< "$platform"
+    [ -n "$debian" ] || { echo "$name: no Debian architecture, no package"; continue; }
+    package=$dist/hello_${version}_$debian.deb
+    root=$scratch/$debian
+    mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+    : > "$root/var/lib/dpkg/status"
+    timeout 30 dpkg --root="$root" --add-architecture "$debian"
+    timeout 30 dpkg --root="$root" --install "$package" > /dev/null || fail "$debian: dpkg --install failed"
+
+    cmp -s "$root/usr/bin/hello" "$binary" || fail "$debian: /usr/bin/hello is not $binary"
+    [ "$(stat -c %a "$root/usr/bin/hello")" = 755 ] || fail "$debian: /usr/bin/hello has mode $(stat -c %a "$root/usr/bin/hello")"
+    status=0
+    if [ "$name" = amd64 ]; then
+        timeout 5 "$root/usr/bin/hello" > "$scratch/out" || status=$?
+    else
+        command -v "$qemu" > /dev/null || unavailable "$qemu is not installed"
+        timeout 5 "$qemu" -cpu "$cpu" "$root/usr/bin/hello" > "$scratch/out" || status=$?
+    fi
+    [ "$status" = 0 ] || fail "$debian: /usr/bin/hello: exit status $status (124: no end within 5 s)"
+    cmp -s "$scratch/out" "$scratch/expected" || fail "$debian: /usr/bin/hello wrote: $(od -c "$scratch/out")"
+
+    page=$(MANPAGER=cat MANWIDTH=80 timeout 5 man -l "$root/usr/share/man/man1/hello.1.gz" 2> "$scratch/man.err") ||
+        fail "$debian: man -l: $(cat "$scratch/man.err")"
+    grep -q 'Hello, World!' <<< "$page" || fail "$debian: man -l does not show the line"
+    [ -e "$root/usr/share/doc/hello/copyright" ] || fail "$debian: no /usr/share/doc/hello/copyright"
+    [ -e "$root/usr/share/doc/hello/changelog.gz" ] || fail "$debian: no /usr/share/doc/hello/changelog.gz"
+
+    timeout 30 dpkg --root="$root" --purge hello > /dev/null || fail "$debian: dpkg --purge failed"
+    # dpkg's own database is all that may stay.
+    left=$(cd "$root" && find . -mindepth 1 -not -path './var' -not -path './var/lib' \
+        -not -path './var/lib/dpkg' -not -path './var/lib/dpkg/*' | tr '\n' ' ')
+    [ -z "$left" ] || fail "$debian: left after purge: $left"
+    left=$(cd "$root/var/lib/dpkg/info" && ls | { grep -vx format || true; } | tr '\n' ' ')
+    [ -z "$left" ] || fail "$debian: dpkg still keeps: $left"
+    echo "$debian: installed, ran, read its manual, purged, nothing left"
+done
