@@ -19,8 +19,10 @@ written with sorted keys and no white space.
 The layers are stored compressed because that is what registries and
 engines expect: a client that pushes an uncompressed layer compresses it on
 the way, which rewrites every manifest and the index, so the digest built
-would not be the digest pulled. A gzipped layer goes up as it is. The time is SOURCE_DATE_EPOCH where that is set, as the
-reproducible-builds convention has it, and otherwise the epoch itself.
+would not be the digest pulled. A gzipped layer goes up as it is.
+
+The time is SOURCE_DATE_EPOCH where that is set, as the reproducible-builds
+convention has it, and otherwise the epoch itself.
 """
 
 import argparse
