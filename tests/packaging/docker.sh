@@ -35,8 +35,8 @@ await_daemon 20 docker info
 engine_deadline=30
 for platform in "$@"; do
     oci=${platform%%=*}
-    timeout $engine_deadline docker pull --quiet --platform "linux/$oci" "$registry/hello:latest" > /dev/null ||
-        fail "docker pull --platform linux/$oci failed"
+    timeout $engine_deadline docker pull --quiet --platform "linux/$oci" "$registry/hello:latest" > /dev/null \
+        2> "$scratch/err" || fail "docker pull --platform linux/$oci: $(cat "$scratch/err")"
     # An image's id is the digest of its configuration, which names its manifest.
     id=$(docker image inspect --format '{{.Id}}' "$registry/hello:latest")
     expected=$(python3 "$here/check_registry.py" digest "$layout" "$oci" config)
@@ -45,8 +45,8 @@ for platform in "$@"; do
 done
 
 # The native image, on no network at all.
-timeout $engine_deadline docker pull --quiet --platform linux/amd64 "$registry/hello:latest" > /dev/null ||
-    fail "docker pull failed"
+timeout $engine_deadline docker pull --quiet --platform linux/amd64 "$registry/hello:latest" > /dev/null \
+    2> "$scratch/err" || fail "docker pull: $(cat "$scratch/err")"
 status=0
 timeout $engine_deadline docker run --rm --network none "$registry/hello:latest" > "$scratch/out" 2> "$scratch/err" ||
     status=$?

@@ -43,6 +43,8 @@ command -v skopeo > /dev/null || unavailable "skopeo is not installed"
 layout=$(realpath "$build/image")
 start_registry
 push_image "$layout" "$registry" || fail "skopeo could not push to $registry"
+# Nothing kept from the runs above, which would stand in for what is pulled.
+"${engine[@]}" rmi --all --force > /dev/null
 timeout 60 "${engine[@]}" pull --quiet --tls-verify=false "$registry/hello:latest" > /dev/null 2> "$scratch/err" ||
     fail "podman pull from $registry: $(cat "$scratch/err")"
 # Pulled by the index's digest, which the build wrote; the image is amd64's,
