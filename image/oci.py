@@ -11,15 +11,23 @@ manifests under one tag directly in index.json would make a client such as
 skopeo take the first, whatever the platform.)
 
 Every byte is fixed by the binaries alone, so two builds of the same
-binaries give the same image and the same digests: each layer is a plain
-uncompressed tar with a single entry whose owner, mode and modification time
-are set here, and the JSON documents are written with sorted keys and no
-white space. The time is SOURCE_DATE_EPOCH where that is set, as the
-reproducible-builds convention has it, and otherwise the epoch itself.
+binaries give the same image and the same digests: each layer is a tar with a
+single entry whose owner, mode and modification time are set here, gzipped
+with a fixed level, no file name and a zero time, and the JSON documents are
+written with sorted keys and no white space.
+
+The layers are stored compressed because that is what registries and
+engines expect: a client that pushes an uncompressed layer compresses it on
+the way, which rewrites every manifest and the index, so the digest built
+would not be the digest pulled. A gzipped layer goes up as it is.
+
+The time is SOURCE_DATE_EPOCH where that is set, as the reproducible-builds
+convention has it, and otherwise the epoch itself.
 """
 
 import argparse
 import datetime
+import gzip
 import hashlib
 import io
 import json
@@ -31,7 +39,9 @@ LAYOUT_VERSION = "1.0.0"
 INDEX = "application/vnd.oci.image.index.v1+json"
 MANIFEST = "application/vnd.oci.image.manifest.v1+json"
 CONFIG = "application/vnd.oci.image.config.v1+json"
-LAYER = "application/vnd.oci.image.layer.v1.tar"
+LAYER = "application/vnd.oci.image.layer.v1.tar+gzip"
+# The gzip level: fixed, since another level gives other bytes.
+GZIP_LEVEL = 9
 REF_NAME = "org.opencontainers.image.ref.name"
 # containerd names an imported image by this, and otherwise after the time.
 CONTAINERD_NAME = "io.containerd.image.name"
@@ -86,7 +96,8 @@ def add_image(layout, binary, architecture, variant, mtime, annotations):
     manifest's descriptor, with the platform it is for."""
     created = created_at(mtime)
     tar = layer(binary, mtime)
-    layer_descriptor = add_blob(layout, tar, LAYER)
+    # gzip.compress writes no file name; the time in its header is set to 0.
+    layer_descriptor = add_blob(layout, gzip.compress(tar, compresslevel=GZIP_LEVEL, mtime=0), LAYER)
     platform = {"architecture": architecture, "os": "linux"}
     if variant:
         platform["variant"] = variant

@@ -58,8 +58,8 @@ std::vector<State> states_in(std::string const& log)
     return states;
 }
 
-// The value of register NAME in a dump: "NAME=hex" or "NAME hex"; with
-// NAME+N, the Nth value after the one that follows NAME.
+// The value of register NAME in a dump: "NAME=hex", "NAME = hex" or
+// "NAME hex"; with NAME+N, the Nth value after the one that follows NAME.
 std::optional<std::uint64_t> register_value(std::string const& dump, std::string const& name)
 {
     std::string label = name;
@@ -74,6 +74,9 @@ std::optional<std::uint64_t> register_value(std::string const& dump, std::string
         std::string value;
         if (word == label) {
             words >> value;
+            if (value == "=") {
+                words >> value;
+            }
         } else if (word.starts_with(label + "=") && word.size() > label.size() + 1) {
             value = word.substr(label.size() + 1);
         } else {
@@ -89,10 +92,17 @@ std::optional<std::uint64_t> register_value(std::string const& dump, std::string
 
 TEST(StackAtEntry, AlignedWhereTheEntryCallsSharedCode)
 {
+    // NAME[@BIAS]:BYTES: where the ABI biases the stack pointer (sparc64's
+    // 2047), the register plus the bias is the address that is aligned.
     std::string const& stack = target().stack;
     std::size_t const colon = stack.rfind(':');
     ASSERT_NE(colon, std::string::npos) << "--hello-stack=" << stack << ": expected NAME:BYTES";
-    std::string const name = stack.substr(0, colon);
+    std::string name = stack.substr(0, colon);
+    std::uint64_t bias = 0;
+    if (std::size_t const at = name.find('@'); at != std::string::npos) {
+        bias = std::stoull(name.substr(at + 1));
+        name.resize(at);
+    }
     std::uint64_t const alignment = std::stoull(stack.substr(colon + 1));
 
     // One instruction per block, each block logged with the registers as
@@ -116,8 +126,8 @@ TEST(StackAtEntry, AlignedWhereTheEntryCallsSharedCode)
     ASSERT_LT(call + 1, states.size()) << "the entry code never called into shared code";
     std::optional<std::uint64_t> const sp = register_value(states[call].registers, name);
     ASSERT_TRUE(sp) << "no " << name << " in the log:\n" << states[call].registers;
-    EXPECT_EQ(*sp % alignment, 0u)
-        << name << "=0x" << std::hex << *sp << " at 0x" << states[call].pc
+    EXPECT_EQ((*sp + bias) % alignment, 0u)
+        << name << "=0x" << std::hex << *sp << " (bias 0x" << bias << ") at 0x" << states[call].pc
         << ", where the entry code calls 0x" << states[call + 1].pc;
 }
 

@@ -8,13 +8,13 @@ Usage:
       BINARY as /hello.
   check_oci.py image LAYOUT PLATFORM ROOTFS
       The layout's tag `latest` names one image manifest, as a client that
-      selected a platform writes it, for exactly that platform; its layer,
-      which the client may have compressed, is unpacked into the empty
-      folder ROOTFS.
+      selected a platform writes it, for exactly that platform; its layer is
+      unpacked into the empty folder ROOTFS.
 
 Every descriptor's media type, digest and size must match its blob; each
 configuration must name the platform and make /hello the entry point; each
-layer must hold exactly the binary as /hello, mode 0755, owned by 0:0, at the
+layer, gzipped with no file name and a zero time in its header, must hold
+exactly the binary as /hello, mode 0755, owned by 0:0, at the
 fixed time, and that binary must be an ELF file for the platform.
 
 Each PLATFORM is ARCHITECTURE[/VARIANT]=BINARY|CLASS|ORDER|MACHINE, with the
@@ -33,9 +33,7 @@ import tarfile
 INDEX = "application/vnd.oci.image.index.v1+json"
 MANIFEST = "application/vnd.oci.image.manifest.v1+json"
 CONFIG = "application/vnd.oci.image.config.v1+json"
-LAYER = "application/vnd.oci.image.layer.v1.tar"
-# A client that copies an image may compress its layer on the way.
-GZIP_LAYER = LAYER + "+gzip"
+LAYER = "application/vnd.oci.image.layer.v1.tar+gzip"
 REF_NAME = "org.opencontainers.image.ref.name"
 
 def fail(message):
@@ -103,9 +101,11 @@ def check_image(layout, descriptor, platform, binary, elf, rootfs=None):
         fail(f"the configuration names {named}, expected {platform}")
     if config.get("config", {}).get("Entrypoint") != ["/hello"]:
         fail(f"entry point {config.get('config')}")
-    layer = blob(layout, manifest["layers"][0], *((LAYER,) if rootfs is None else (LAYER, GZIP_LAYER)))
-    if manifest["layers"][0]["mediaType"] == GZIP_LAYER:
-        layer = gzip.decompress(layer)
+    compressed = blob(layout, manifest["layers"][0], LAYER)
+    # The gzip header (RFC 1952): no flags, so no file name, and time 0.
+    if compressed[:3] != b"\x1f\x8b\x08" or compressed[3] != 0 or compressed[4:8] != bytes(4):
+        fail(f"the layer's gzip header is {compressed[:10].hex()}: a file name or a time in it")
+    layer = gzip.decompress(compressed)
     if config["rootfs"] != {"type": "layers", "diff_ids": ["sha256:" + hashlib.sha256(layer).hexdigest()]}:
         fail(f"rootfs {config['rootfs']} does not name the layer")
     with tarfile.open(fileobj=io.BytesIO(layer)) as tar:

@@ -2,52 +2,48 @@
 # picks the host's platform out of the index and runs /hello. As the
 # container's entry point, hello is process 1 of its PID namespace, so a
 # pipe whose reader has gone makes it exit 2 rather than die by SIGPIPE.
+# Pulled from a registry on loopback instead, it runs the same.
 # Usage: podman.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/daemons.sh"
 build=$1
 command -v podman > /dev/null || unavailable "podman is not installed"
 command -v runc > /dev/null || unavailable "runc is not installed"
 command -v python3 > /dev/null || unavailable "python3 is not installed"
 
-
-# Storage of its own, removed with the scratch folder. runc, because crun
-# refuses this machine's hybrid cgroup layout; no network; limits no higher
-# than the current ones, which a root without CAP_SYS_RESOURCE cannot raise.
-nofile=$(ulimit -n)
-nproc=$(ulimit -u)
-[ "$nofile" = unlimited ] || [ "$nofile" -gt 1024 ] && nofile=1024
-[ "$nproc" = unlimited ] || [ "$nproc" -gt 1024 ] && nproc=1024
-engine=(podman --root "$scratch/root" --runroot "$scratch/runroot" --storage-driver vfs)
-create=(create --quiet --runtime runc --network=none
-        --ulimit "nofile=$nofile:$nofile" --ulimit "nproc=$nproc:$nproc")
+# Everything of its own, removed with the scratch folder; no network.
+podman_engine
 image=oci:$(realpath "$build/image"):latest
-cleanup() {
-    "${engine[@]}" rm --all --force > /dev/null 2>&1 || true
-    "${engine[@]}" system reset --force > /dev/null 2>&1 || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
 
-# The engine's own work, making the container from the layout, may take a
+# The engine's own work, making a container from an image, may take a
 # while on a fresh store, and has a minute; starting it attached runs the
-# program, which has the suite's deadline. Prints the container's id.
-container() {
+# program, which has the suite's deadline.
+# Makes a container of IMAGE with the OPTIONS given; prints its id.
+create_container() {
+    local image=$1
+    shift
     rm -f "$scratch/cid"
-    timeout --kill-after=5 60 "${engine[@]}" "${create[@]}" --cidfile "$scratch/cid" "$@" "$image" > /dev/null ||
-        fail "podman create: exit status $?"
+    timeout --kill-after=5 60 "${engine[@]}" create --quiet --network=none "${ulimits[@]}" \
+        --cidfile "$scratch/cid" "$@" "$image" > /dev/null 2> "$scratch/err" ||
+        fail "podman create $image: exit status $?: $(cat "$scratch/err")"
     cat "$scratch/cid"
 }
 
-id=$(container)
-status=0
-deadline "${engine[@]}" start --attach "$id" > "$scratch/out" 2> "$scratch/err" || status=$?
-[ "$status" = 0 ] || fail "podman start: exit status $status (124: still running after 5 s): $(cat "$scratch/err")"
-cmp -s "$scratch/out" "$scratch/expected" || fail "podman start wrote: $(od -c "$scratch/out")"
+# Runs IMAGE and checks that it printed the line and exited 0.
+run_to_the_line() {
+    local id status=0
+    id=$(create_container "$1")
+    deadline "${engine[@]}" start --attach "$id" > "$scratch/out" 2> "$scratch/err" || status=$?
+    [ "$status" = 0 ] || fail "podman start of $1: exit status $status (124: still running after 5 s): $(cat "$scratch/err")"
+    cmp -s "$scratch/out" "$scratch/expected" || fail "podman start of $1 wrote: $(od -c "$scratch/out")"
+}
+
+run_to_the_line "$image"
 echo "podman: the line and exit 0"
 
 # With the passthrough log driver the container's standard output is this
 # script's: a pipe whose reading end is closed before the container starts.
-id=$(container --log-driver=passthrough)
+id=$(create_container "$image" --log-driver=passthrough)
 python3 - "$scratch/status" timeout --kill-after=1 5 "${engine[@]}" start --attach "$id" <<'PYTHON' ||
 import os, subprocess, sys
 read, write = os.pipe()
@@ -57,5 +53,26 @@ open(sys.argv[1], "w").write(str(status))
 PYTHON
     fail "could not run podman on a broken pipe"
 status=$(cat "$scratch/status")
-[ "$status" = 2 ] || fail "podman on a broken pipe: exit status $status, expected 2"
-echo "podman on a broken pipe: exit 2, as process 1 of the container"
+[ "$status" = 2 ] || fail "podman run on a broken pipe: exit status $status, expected 2"
+echo "podman run on a broken pipe: exit 2, as process 1 of the container"
+
+# Pulled from a registry on loopback, as users get it: the host's own image
+# out of the pushed index, which runs as the layout's does.
+command -v skopeo > /dev/null || unavailable "skopeo is not installed"
+layout=$(realpath "$build/image")
+start_registry
+push_image "$layout" "$registry" || fail "skopeo could not push to $registry"
+# Nothing kept from the runs above, which would stand in for what is pulled.
+"${engine[@]}" rmi --all --force > /dev/null
+timeout 60 "${engine[@]}" pull --quiet --tls-verify=false "$registry/hello:latest" > /dev/null 2> "$scratch/err" ||
+    fail "podman pull from $registry: $(cat "$scratch/err")"
+# Pulled by the index's digest, which the build wrote; the image is amd64's,
+# its id the digest of amd64's configuration.
+read -r digest id <<< "$("${engine[@]}" image inspect --format '{{.Digest}} {{.Id}}' "$registry/hello:latest")"
+expected=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["manifests"][0]["digest"])' \
+    "$layout/index.json")
+[ "$digest" = "$expected" ] || fail "podman pulled the index $digest, the build's is $expected"
+expected=$(python3 "$(dirname "$0")/check_registry.py" digest "$layout" amd64 config)
+[ "sha256:$id" = "$expected" ] || fail "podman pulled the image sha256:$id, expected amd64's, $expected"
+run_to_the_line "$registry/hello:latest"
+echo "podman pull from the registry, then run: the index $digest, amd64's image, the line and exit 0"
