@@ -3,11 +3,8 @@
 # packages, the image as one tar, SHA256SUMS and its signature), and prints
 # the README's checksum table. It needs Python 3, as the image does, and
 # dpkg-deb for the packages.
-#
 # The time written into the packages and the image where SOURCE_DATE_EPOCH
-# is unset: the release's date, so that every build of it gives the same
-# bytes (and not 1970, which Debian's tools take for a broken clock).
-set(HELLO_SOURCE_DATE_EPOCH 1797724800 CACHE STRING "The release's time where SOURCE_DATE_EPOCH is unset")
+# is unset is HELLO_SOURCE_DATE_EPOCH, which the image uses too.
 
 if(Python3_FOUND AND NOT HELLO_CROSS_BUILD)
     set(dist_arguments)

@@ -22,7 +22,8 @@ the way, which rewrites every manifest and the index, so the digest built
 would not be the digest pulled. A gzipped layer goes up as it is.
 
 The time is SOURCE_DATE_EPOCH where that is set, as the reproducible-builds
-convention has it, and otherwise the epoch itself.
+convention has it, and otherwise the time --epoch gives (by default the epoch
+itself).
 """
 
 import argparse
@@ -184,8 +185,9 @@ def main():
     parser.add_argument("--licenses", help="each image's licence, as an SPDX expression")
     parser.add_argument("--title", help="each image's title")
     parser.add_argument("--archive", help="also write the whole layout to this tar file")
+    parser.add_argument("--epoch", type=int, default=0, help="the time where SOURCE_DATE_EPOCH is unset")
     arguments = parser.parse_args()
-    mtime = int(os.environ.get("SOURCE_DATE_EPOCH", "0"))
+    mtime = int(os.environ.get("SOURCE_DATE_EPOCH", arguments.epoch))
     digest = write_layout(arguments.images, arguments.layout, arguments.tag, arguments.name,
                           image_annotations(arguments, mtime), mtime)
     if arguments.archive:

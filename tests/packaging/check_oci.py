@@ -115,7 +115,7 @@ def check_image(layout, descriptor, platform, binary, elf, rootfs=None):
         hello = members[0]
         if not hello.isreg() or hello.mode != 0o755 or (hello.uid, hello.gid) != (0, 0):
             fail(f"/hello: type {hello.type}, mode {oct(hello.mode)}, owner {hello.uid}:{hello.gid}")
-        if hello.mtime != int(os.environ.get("SOURCE_DATE_EPOCH", "0")):
+        if hello.mtime != int(os.environ.get("SOURCE_DATE_EPOCH", os.environ.get("HELLO_IMAGE_EPOCH", "0"))):
             fail(f"/hello: modification time {hello.mtime}")
         content = tar.extractfile(hello).read()
         if content != open(binary, "rb").read():
