@@ -35,7 +35,8 @@ inline long result_of(long v0, long a3)
 inline long call(long number)
 {
     register long r0 asm("$0") = number;
-    register long r19 asm("$19");
+    // Only an output: the system call writes it.
+    register long r19 asm("$19");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("callsys"
                  : "+r"(r0), "=r"(r19)
                  :
@@ -48,7 +49,8 @@ inline long call(long number, long a1)
 {
     register long r0 asm("$0") = number;
     register long r16 asm("$16") = a1;
-    register long r19 asm("$19");
+    // Only an output: the system call writes it.
+    register long r19 asm("$19");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("callsys"
                  : "+r"(r0), "+r"(r16), "=r"(r19)
                  :
@@ -62,7 +64,8 @@ inline long call(long number, long a1, long a2)
     register long r0 asm("$0") = number;
     register long r16 asm("$16") = a1;
     register long r17 asm("$17") = a2;
-    register long r19 asm("$19");
+    // Only an output: the system call writes it.
+    register long r19 asm("$19");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("callsys"
                  : "+r"(r0), "+r"(r16), "+r"(r17), "=r"(r19)
                  :
@@ -77,7 +80,8 @@ inline long call(long number, long a1, long a2, long a3)
     register long r16 asm("$16") = a1;
     register long r17 asm("$17") = a2;
     register long r18 asm("$18") = a3;
-    register long r19 asm("$19");
+    // Only an output: the system call writes it.
+    register long r19 asm("$19");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("callsys"
                  : "+r"(r0), "+r"(r16), "+r"(r17), "+r"(r18), "=r"(r19)
                  :

@@ -26,7 +26,8 @@ namespace platform::sys {
 
 inline long call(long number)
 {
-    register long r28 asm("r28");
+    // Only an output: the system call writes it.
+    register long r28 asm("r28");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("ble 0x100(%%sr2, %%r0)\n\t"
                  "copy %[number], %%r20"
                  : "=r"(r28)
@@ -39,7 +40,8 @@ inline long call(long number)
 inline long call(long number, long a1)
 {
     register long r26 asm("r26") = a1;
-    register long r28 asm("r28");
+    // Only an output: the system call writes it.
+    register long r28 asm("r28");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("ble 0x100(%%sr2, %%r0)\n\t"
                  "copy %[number], %%r20"
                  : "=r"(r28), "+r"(r26)
@@ -53,7 +55,8 @@ inline long call(long number, long a1, long a2)
 {
     register long r26 asm("r26") = a1;
     register long r25 asm("r25") = a2;
-    register long r28 asm("r28");
+    // Only an output: the system call writes it.
+    register long r28 asm("r28");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("ble 0x100(%%sr2, %%r0)\n\t"
                  "copy %[number], %%r20"
                  : "=r"(r28), "+r"(r26), "+r"(r25)
@@ -68,7 +71,8 @@ inline long call(long number, long a1, long a2, long a3)
     register long r26 asm("r26") = a1;
     register long r25 asm("r25") = a2;
     register long r24 asm("r24") = a3;
-    register long r28 asm("r28");
+    // Only an output: the system call writes it.
+    register long r28 asm("r28");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("ble 0x100(%%sr2, %%r0)\n\t"
                  "copy %[number], %%r20"
                  : "=r"(r28), "+r"(r26), "+r"(r25), "+r"(r24)
@@ -83,7 +87,8 @@ inline long call(long number, long a1, long a2, long a3, long a4)
     register long r25 asm("r25") = a2;
     register long r24 asm("r24") = a3;
     register long r23 asm("r23") = a4;
-    register long r28 asm("r28");
+    // Only an output: the system call writes it.
+    register long r28 asm("r28");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("ble 0x100(%%sr2, %%r0)\n\t"
                  "copy %[number], %%r20"
                  : "=r"(r28), "+r"(r26), "+r"(r25), "+r"(r24), "+r"(r23)
@@ -99,7 +104,8 @@ inline long call(long number, long a1, long a2, long a3, long a4, long a5)
     register long r24 asm("r24") = a3;
     register long r23 asm("r23") = a4;
     register long r22 asm("r22") = a5;
-    register long r28 asm("r28");
+    // Only an output: the system call writes it.
+    register long r28 asm("r28");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("ble 0x100(%%sr2, %%r0)\n\t"
                  "copy %[number], %%r20"
                  : "=r"(r28), "+r"(r26), "+r"(r25), "+r"(r24), "+r"(r23), "+r"(r22)

@@ -15,7 +15,8 @@ namespace platform::sys {
 inline long call(long number)
 {
     register long a7_ asm("$a7") = number;
-    register long a0_ asm("$a0");
+    // Only an output: the system call writes it.
+    register long a0_ asm("$a0");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("syscall 0"
                  : "=r"(a0_)
                  : "r"(a7_)

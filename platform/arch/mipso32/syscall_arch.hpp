@@ -23,8 +23,10 @@ namespace platform::sys {
 
 inline long call(long number)
 {
-    register long v0 asm("$2");
-    register long r7 asm("$7");
+    // Only an output: the system call writes it.
+    register long v0 asm("$2");  // NOLINT(cppcoreguidelines-init-variables)
+    // Only an output: the system call writes it.
+    register long r7 asm("$7");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("move $2, %[number]\n\t"
                  "syscall"
                  : "=&r"(v0), "=&r"(r7)
@@ -36,9 +38,11 @@ inline long call(long number)
 
 inline long call(long number, long a1)
 {
-    register long v0 asm("$2");
+    // Only an output: the system call writes it.
+    register long v0 asm("$2");  // NOLINT(cppcoreguidelines-init-variables)
     register long r4 asm("$4") = a1;
-    register long r7 asm("$7");
+    // Only an output: the system call writes it.
+    register long r7 asm("$7");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("move $2, %[number]\n\t"
                  "syscall"
                  : "=&r"(v0), "=&r"(r7)
@@ -50,10 +54,12 @@ inline long call(long number, long a1)
 
 inline long call(long number, long a1, long a2)
 {
-    register long v0 asm("$2");
+    // Only an output: the system call writes it.
+    register long v0 asm("$2");  // NOLINT(cppcoreguidelines-init-variables)
     register long r4 asm("$4") = a1;
     register long r5 asm("$5") = a2;
-    register long r7 asm("$7");
+    // Only an output: the system call writes it.
+    register long r7 asm("$7");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("move $2, %[number]\n\t"
                  "syscall"
                  : "=&r"(v0), "=&r"(r7)
@@ -65,11 +71,13 @@ inline long call(long number, long a1, long a2)
 
 inline long call(long number, long a1, long a2, long a3)
 {
-    register long v0 asm("$2");
+    // Only an output: the system call writes it.
+    register long v0 asm("$2");  // NOLINT(cppcoreguidelines-init-variables)
     register long r4 asm("$4") = a1;
     register long r5 asm("$5") = a2;
     register long r6 asm("$6") = a3;
-    register long r7 asm("$7");
+    // Only an output: the system call writes it.
+    register long r7 asm("$7");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("move $2, %[number]\n\t"
                  "syscall"
                  : "=&r"(v0), "=&r"(r7)
@@ -81,7 +89,8 @@ inline long call(long number, long a1, long a2, long a3)
 
 inline long call(long number, long a1, long a2, long a3, long a4)
 {
-    register long v0 asm("$2");
+    // Only an output: the system call writes it.
+    register long v0 asm("$2");  // NOLINT(cppcoreguidelines-init-variables)
     register long r4 asm("$4") = a1;
     register long r5 asm("$5") = a2;
     register long r6 asm("$6") = a3;
@@ -97,7 +106,8 @@ inline long call(long number, long a1, long a2, long a3, long a4)
 
 inline long call(long number, long a1, long a2, long a3, long a4, long a5)
 {
-    register long v0 asm("$2");
+    // Only an output: the system call writes it.
+    register long v0 asm("$2");  // NOLINT(cppcoreguidelines-init-variables)
     register long r4 asm("$4") = a1;
     register long r5 asm("$5") = a2;
     register long r6 asm("$6") = a3;

@@ -24,7 +24,8 @@ namespace platform::sys {
 inline long call(long number)
 {
     register long r0 asm("r0") = number;
-    register long r3 asm("r3");
+    // Only an output: the system call writes it.
+    register long r3 asm("r3");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("sc\n\t"
                  "bns+ 1f\n\t"
                  "cmpwi %0, 0\n\t"

@@ -16,7 +16,8 @@ namespace platform::sys {
 inline long call(long number)
 {
     register long r3 asm("r3") = number;
-    register long r0 asm("r0");
+    // Only an output: the system call writes it.
+    register long r0 asm("r0");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("trapa #0x10" : "=r"(r0) : "r"(r3) : "memory");
     return r0;
 }
@@ -25,7 +26,8 @@ inline long call(long number, long a1)
 {
     register long r3 asm("r3") = number;
     register long r4 asm("r4") = a1;
-    register long r0 asm("r0");
+    // Only an output: the system call writes it.
+    register long r0 asm("r0");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("trapa #0x11" : "=r"(r0) : "r"(r3), "r"(r4) : "memory");
     return r0;
 }
@@ -35,7 +37,8 @@ inline long call(long number, long a1, long a2)
     register long r3 asm("r3") = number;
     register long r4 asm("r4") = a1;
     register long r5 asm("r5") = a2;
-    register long r0 asm("r0");
+    // Only an output: the system call writes it.
+    register long r0 asm("r0");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("trapa #0x12" : "=r"(r0) : "r"(r3), "r"(r4), "r"(r5) : "memory");
     return r0;
 }
@@ -46,7 +49,8 @@ inline long call(long number, long a1, long a2, long a3)
     register long r4 asm("r4") = a1;
     register long r5 asm("r5") = a2;
     register long r6 asm("r6") = a3;
-    register long r0 asm("r0");
+    // Only an output: the system call writes it.
+    register long r0 asm("r0");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("trapa #0x13" : "=r"(r0) : "r"(r3), "r"(r4), "r"(r5), "r"(r6) : "memory");
     return r0;
 }
@@ -58,7 +62,8 @@ inline long call(long number, long a1, long a2, long a3, long a4)
     register long r5 asm("r5") = a2;
     register long r6 asm("r6") = a3;
     register long r7 asm("r7") = a4;
-    register long r0 asm("r0");
+    // Only an output: the system call writes it.
+    register long r0 asm("r0");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("trapa #0x14" : "=r"(r0) : "r"(r3), "r"(r4), "r"(r5), "r"(r6), "r"(r7) : "memory");
     return r0;
 }

@@ -33,7 +33,8 @@ namespace platform::sys {
 inline long call(long number)
 {
     register long g1 asm("g1") = number;
-    register long o0 asm("o0");
+    // Only an output: the system call writes it.
+    register long o0 asm("o0");  // NOLINT(cppcoreguidelines-init-variables)
     asm volatile("ta 0x6d\n\t"
                  "bcc,pt %%xcc, 1f\n\t"
                  " nop\n\t"
