@@ -5,6 +5,9 @@
 #                                  ARCH, PACKAGES, COMPILE and LINK as lists
 #   HELLO_PLATFORM_<name>_OCI_NAME the OCI platform less its "linux/":
 #                                  ARCHITECTURE or ARCHITECTURE/VARIANT
+#   HELLO_PLATFORM_<name>_LINKER   the linker its compiler runs, as
+#                                  -print-prog-name takes it: ld, or ld.lld
+#                                  where the link options say -fuse-ld=lld
 # A column holding "-" is empty.
 set(HELLO_PLATFORM_COLUMNS
     OCI DEBIAN ARCH COMPILER PACKAGES EMULATOR CPU CLASS ORDER MACHINE OSABI LIMIT COMPILE LINK NEWER STACK KERNEL)
@@ -38,5 +41,11 @@ foreach(row IN LISTS hello_table_rows)
         set(HELLO_PLATFORM_${name}_${column} "${value}")
     endforeach()
     string(REGEX REPLACE "^linux/" "" HELLO_PLATFORM_${name}_OCI_NAME "${HELLO_PLATFORM_${name}_OCI}")
+    set(HELLO_PLATFORM_${name}_LINKER ld)
+    foreach(option IN LISTS HELLO_PLATFORM_${name}_LINK)
+        if(option MATCHES "^-fuse-ld=(.+)$")
+            set(HELLO_PLATFORM_${name}_LINKER ld.${CMAKE_MATCH_1})
+        endif()
+    endforeach()
 endforeach()
 unset(hello_table_rows)

@@ -17,7 +17,7 @@ if(Python3_FOUND AND NOT HELLO_CROSS_BUILD)
         endif()
         set(row HELLO_PLATFORM_${platform})
         list(APPEND dist_arguments
-             "--platform=${platform}|${${row}_BINARY}|${${row}_DEBIAN}|${${row}_OCI_NAME}|${compiler}")
+             "--platform=${platform}|${${row}_BINARY}|${${row}_DEBIAN}|${${row}_OCI_NAME}|${compiler}|${${row}_LINKER}")
         list(APPEND dist_depends ${${row}_TARGET})
     endforeach()
     add_custom_target(dist

@@ -29,23 +29,24 @@ import deb  # noqa: E402
 
 
 def platform_argument(text):
-    """NAME|BINARY|DEBIAN|OCI|CXX; DEBIAN is empty where there is none."""
+    """NAME|BINARY|DEBIAN|OCI|CXX|LINKER; DEBIAN is empty where there is none,
+    and LINKER is the linker CXX runs, as -print-prog-name takes it."""
     fields = text.split("|")
-    if len(fields) != 5:
-        raise argparse.ArgumentTypeError(f"{text}: expected NAME|BINARY|DEBIAN|OCI|CXX")
-    return dict(zip(("name", "binary", "debian", "oci", "cxx"), fields))
+    if len(fields) != 6:
+        raise argparse.ArgumentTypeError(f"{text}: expected NAME|BINARY|DEBIAN|OCI|CXX|LINKER")
+    return dict(zip(("name", "binary", "debian", "oci", "cxx", "linker"), fields))
 
 
 def first_line(command):
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout.splitlines()[0]
 
 
-def toolchain(cxx):
+def toolchain(cxx, linker_name):
     """The compiler's and the linker's first line of --version. GCC's driver
     names itself as it was called (g++, aarch64-linux-gnu-g++, ...): the
     table calls every one of them g++, as the test that reads it does."""
     compiler = re.sub(r"^[^ ]*[gc]\+\+[^ ]* \(", "g++ (", first_line([cxx, "--version"]))
-    linker = first_line([first_line([cxx, "-print-prog-name=ld"]), "--version"])
+    linker = first_line([first_line([cxx, f"-print-prog-name={linker_name}"]), "--version"])
     return compiler, linker
 
 
@@ -74,7 +75,7 @@ def sign(dist, key, version):
 def table(platforms, index_digest):
     lines = ["| platform | compiler | linker | sha256 of its executable |", "| --- | --- | --- | --- |"]
     for platform in platforms:
-        compiler, linker = toolchain(platform["cxx"])
+        compiler, linker = toolchain(platform["cxx"], platform["linker"])
         lines.append(f"| {platform['name']} | `{compiler}` | `{linker}` | `{sha256(platform['binary'])}` |")
     names = ", ".join(platform["name"] for platform in platforms)
     lines += ["", f"Image index of {names}: `{index_digest}`"]

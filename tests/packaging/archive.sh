@@ -102,7 +102,7 @@ fi
 names=()
 published_binaries=1
 for platform in "$@"; do
-    IFS='|' read -r platform_name binary compiler <<< "$platform"
+    IFS='|' read -r platform_name binary _ <<< "$platform"
     names+=("$platform_name")
     published_file "$readme" "$platform_name" "$binary" || published_binaries=0
 done

@@ -1,7 +1,7 @@
 # The README publishes the sha256 of every platform's executable for each
 # toolchain it was measured with. Each configured platform whose compiler
 # and linker are exactly those of a row must match that row.
-# Usage: checksum.sh SOURCE_DIR NAME|BINARY|CXX_COMPILER...
+# Usage: checksum.sh SOURCE_DIR NAME|BINARY|CXX_COMPILER|LINKER...
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/published.sh"
 readme=$1/README.md
@@ -9,9 +9,9 @@ shift
 
 checked=0
 for platform in "$@"; do
-    IFS='|' read -r name binary compiler <<< "$platform"
+    IFS='|' read -r name binary compiler linker <<< "$platform"
     compiler_line=$(compiler_version "$compiler")
-    linker_line=$(linker_version "$compiler")
+    linker_line=$(linker_version "$compiler" "$linker")
     published=$(published_sha256 "$readme" "$name" "$compiler_line" "$linker_line")
     if [ -z "$published" ]; then
         echo "$name: the README has no checksum for $compiler_line with $linker_line"

@@ -41,7 +41,8 @@ compiler_version() {
     "$1" --version | head -n 1 | sed -E 's/^[^ ]*[gc]\+\+[^ ]* \(/g++ (/'
 }
 
-# The first line of --version of the linker the compiler runs.
+# The first line of --version of the linker COMPILER runs, LINKER as
+# -print-prog-name takes it (ld, or ld.lld).
 linker_version() {
-    "$("$1" -print-prog-name=ld)" --version | head -n 1
+    "$("$1" -print-prog-name="$2")" --version | head -n 1
 }
