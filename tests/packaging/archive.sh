@@ -6,6 +6,7 @@
 # and every executable is one the README publishes, the digest is that one.
 # Usage: archive.sh SOURCE_DIR BUILD_DIR VERSION DEFAULT_EPOCH NAME|BINARY|CXX_COMPILER...
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/daemons.sh"
 source "$(dirname "$0")/published.sh"
 readme=$1/README.md
 build=$2
@@ -52,14 +53,7 @@ timeout 60 skopeo copy --quiet --all "oci-archive:$archive" "oci:$scratch/copied
 echo "skopeo: reads index $digest and copies every image"
 
 # podman: loaded into storage of its own, removed with the scratch folder.
-engine=(podman --root "$scratch/podman/root" --runroot "$scratch/podman/run" --storage-driver vfs)
-containerd_pid=
-cleanup() {
-    [ -z "$containerd_pid" ] || { kill "$containerd_pid" 2> /dev/null; wait "$containerd_pid" 2> /dev/null; }
-    "${engine[@]}" system reset --force > /dev/null 2>&1 || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+podman_engine
 timeout 60 "${engine[@]}" load --quiet -i "$archive" > "$scratch/loaded" 2>&1 || fail "podman load: $(cat "$scratch/loaded")"
 grep -qx "Loaded image: $name" "$scratch/loaded" || fail "podman load: $(cat "$scratch/loaded")"
 echo "podman load: $name"
@@ -67,33 +61,10 @@ echo "podman load: $name"
 # containerd: a daemon of this test's own, with its folders and its socket
 # here and no network listener, stopped by its pid whatever happens.
 if have containerd && have ctr; then
-    socket=$scratch/containerd/sock
-    mkdir -p "$scratch/containerd"
-    cat > "$scratch/containerd/config.toml" <<TOML
-version = 2
-root = "$scratch/containerd/root"
-state = "$scratch/containerd/state"
-disabled_plugins = ["io.containerd.grpc.v1.cri"]
-[grpc]
-  address = "$socket"
-[ttrpc]
-  address = "$socket.ttrpc"
-[debug]
-  address = "$scratch/containerd/debug.sock"
-[metrics]
-  address = ""
-TOML
-    containerd --config "$scratch/containerd/config.toml" > "$scratch/containerd/log" 2>&1 &
-    containerd_pid=$!
-    for _ in $(seq 50); do
-        [ -S "$socket" ] && break
-        kill -0 "$containerd_pid" 2> /dev/null || fail "containerd ended: $(tail -n 5 "$scratch/containerd/log")"
-        sleep 0.1
-    done
-    [ -S "$socket" ] || fail "containerd did not open its socket within 5 s"
-    timeout 60 ctr --address "$socket" images import --all-platforms "$archive" > /dev/null ||
+    start_containerd
+    timeout 60 "${ctr[@]}" images import --all-platforms "$archive" > /dev/null ||
         fail "ctr images import failed"
-    imported=$(timeout 10 ctr --address "$socket" images list | awk -v n="$name" '$1 == n { print $3 }')
+    imported=$(timeout 10 "${ctr[@]}" images list | awk -v n="$name" '$1 == n { print $3 }')
     [ "$imported" = "$digest" ] || fail "ctr lists $name as ${imported:-nothing}, expected $digest"
     echo "ctr images import: $name, index $digest"
 fi

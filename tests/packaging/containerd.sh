@@ -19,23 +19,7 @@ expected_platforms=$(printf 'linux/%s\n' "${@%%=*}" | LC_ALL=C sort | paste -sd,
 start_registry
 push_image "$layout" "$registry" || fail "skopeo could not push to $registry"
 
-socket=$scratch/containerd.sock
-cat > "$scratch/containerd.toml" <<EOF
-version = 2
-root = "$scratch/containerd/root"
-state = "$scratch/containerd/state"
-disabled_plugins = ["io.containerd.grpc.v1.cri"]
-[grpc]
-  address = "$socket"
-[ttrpc]
-  address = "$socket.ttrpc"
-[plugins."io.containerd.internal.v1.opt"]
-  path = "$scratch/containerd/opt"
-EOF
-host_folders_made_here /run/containerd
-start_daemon containerd containerd --config "$scratch/containerd.toml"
-ctr=(ctr --address "$socket")
-await_daemon 20 "${ctr[@]}" version
+start_containerd
 
 engine_deadline=30
 # NAME names the index DIGEST for exactly the configured platforms.

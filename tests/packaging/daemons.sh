@@ -73,6 +73,29 @@ await_daemon() {
     unavailable "$name did not answer within $seconds s: $(tail -n 5 "$scratch/$name.log")"
 }
 
+# Starts containerd with its root, state and sockets in the scratch folder,
+# no network listener and the CRI plugin off, and waits until it answers;
+# sets ctr, the client command that talks to it.
+start_containerd() {
+    local socket=$scratch/containerd.sock
+    cat > "$scratch/containerd.toml" <<TOML
+version = 2
+root = "$scratch/containerd/root"
+state = "$scratch/containerd/state"
+disabled_plugins = ["io.containerd.grpc.v1.cri"]
+[grpc]
+  address = "$socket"
+[ttrpc]
+  address = "$socket.ttrpc"
+[plugins."io.containerd.internal.v1.opt"]
+  path = "$scratch/containerd/opt"
+TOML
+    host_folders_made_here /run/containerd
+    start_daemon containerd containerd --config "$scratch/containerd.toml"
+    ctr=(ctr --address "$socket")
+    await_daemon 20 "${ctr[@]}" version
+}
+
 # A TCP port on 127.0.0.1 that nothing listens on.
 free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
