@@ -1,7 +1,7 @@
 # The release: `cmake --build build --target dist` writes build/dist/ for
 # every configured platform, by release/dist.py (the executables, the Debian
 # packages, the image as one tar, SHA256SUMS and its signature), and prints
-# the README's checksum table. It needs Python 3, as the image does, and
+# docs/release.md's checksum table. It needs Python 3, as the image does, and
 # dpkg-deb for the packages.
 # The time written into the packages and the image where SOURCE_DATE_EPOCH
 # is unset is HELLO_SOURCE_DATE_EPOCH, which the image uses too.

@@ -9,9 +9,9 @@ Every file is fixed by the executables and the sources alone: the time in
 the packages and the image is SOURCE_DATE_EPOCH, and the build's default
 where it is unset, so two builds give the same folder byte for byte.
 
-It also prints the README's table of every platform's sha256, with the
+It also prints docs/release.md's table of every platform's sha256, with the
 compiler and linker that built it, and the image index's digest, and writes
-them beside the folder as checksums.md, to be copied into the README.
+them beside the folder as checksums.md, to be copied into docs/release.md.
 """
 
 import argparse

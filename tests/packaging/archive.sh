@@ -2,13 +2,13 @@
 # containerd's image name) and each image carries its version, licence,
 # title and time; skopeo reads it as an oci-archive, podman loads it under
 # its name, and containerd's ctr imports it, each seeing the same index
-# digest. Where the README publishes the digest for this set of platforms
-# and every executable is one the README publishes, the digest is that one.
+# digest. Where docs/release.md publishes the digest for this set of platforms
+# and every executable is one docs/release.md publishes, the digest is that one.
 # Usage: archive.sh SOURCE_DIR BUILD_DIR VERSION DEFAULT_EPOCH NAME|BINARY|CXX_COMPILER...
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 source "$(dirname "$0")/published.sh"
-readme=$1/README.md
+notes=$1/docs/release.md
 build=$2
 version=$3
 default_epoch=$4
@@ -75,14 +75,14 @@ published_binaries=1
 for platform in "$@"; do
     IFS='|' read -r platform_name binary _ <<< "$platform"
     names+=("$platform_name")
-    published_file "$readme" "$platform_name" "$binary" || published_binaries=0
+    published_file "$notes" "$platform_name" "$binary" || published_binaries=0
 done
-published=$(published_index "$readme" "${names[@]}")
+published=$(published_index "$notes" "${names[@]}")
 if [ -z "$published" ]; then
-    echo "the README publishes no index digest for ${names[*]}: not compared"
+    echo "docs/release.md publishes no index digest for ${names[*]}: not compared"
 elif [ "$published_binaries" = 0 ] || [ "$epoch" != "$default_epoch" ]; then
-    echo "not every executable is one the README publishes, or SOURCE_DATE_EPOCH is another: not compared"
+    echo "not every executable is one docs/release.md publishes, or SOURCE_DATE_EPOCH is another: not compared"
 else
-    [ "$digest" = "$published" ] || fail "index $digest; the README publishes $published for ${names[*]}"
-    echo "index $digest, as the README publishes for ${names[*]}"
+    [ "$digest" = "$published" ] || fail "index $digest; docs/release.md publishes $published for ${names[*]}"
+    echo "index $digest, as docs/release.md publishes for ${names[*]}"
 fi

@@ -1,4 +1,4 @@
-# Reading what the README publishes for a release: its table of every
+# Reading what docs/release.md publishes for a release: its table of every
 # platform's sha256, one row for each platform and toolchain, as
 #   | PLATFORM | `COMPILER VERSION` | `LINKER VERSION` | `SHA256` |
 # and the digest of the image index of a list of platforms, as
@@ -7,36 +7,36 @@
 # The sha256 published for PLATFORM built with COMPILER and LINKER (each as
 # its --version prints it on its first line), or nothing.
 published_sha256() {
-    local readme=$1 platform=$2 compiler=$3 linker=$4
+    local notes=$1 platform=$2 compiler=$3 linker=$4
     awk -F'`' -v p="$platform" -v c="$compiler" -v l="$linker" '
         { name = $1; gsub(/^[ |]+|[ |]+$/, "", name) }
-        name == p && $2 == c && $4 == l { print $6 }' "$readme"
+        name == p && $2 == c && $4 == l { print $6 }' "$notes"
 }
 
-# True when the README publishes FILE's sha256 for PLATFORM, whatever the
+# True when docs/release.md publishes FILE's sha256 for PLATFORM, whatever the
 # toolchain.
 published_file() {
-    local readme=$1 platform=$2 file=$3
+    local notes=$1 platform=$2 file=$3
     local sum
     sum=$(sha256sum < "$file" | cut -d' ' -f1)
     awk -F'`' -v p="$platform" -v s="$sum" '
         { name = $1; gsub(/^[ |]+|[ |]+$/, "", name) }
-        name == p && $6 == s { found = 1 } END { exit !found }' "$readme"
+        name == p && $6 == s { found = 1 } END { exit !found }' "$notes"
 }
 
 # The image index digest published for exactly these platforms, in this
 # order, or nothing.
 published_index() {
-    local readme=$1
+    local notes=$1
     shift
     local names
     names=$(printf '%s, ' "$@")
-    awk -F'`' -v head="Image index of ${names%, }: " '$1 == head { print $2 }' "$readme"
+    awk -F'`' -v head="Image index of ${names%, }: " '$1 == head { print $2 }' "$notes"
 }
 
-# A compiler's first line of --version, as the README names it: GCC's driver
+# A compiler's first line of --version, as docs/release.md names it: GCC's driver
 # names itself as it was called (c++, g++-12, aarch64-linux-gnu-g++, ...),
-# the README calls each g++.
+# it calls each g++.
 compiler_version() {
     "$1" --version | head -n 1 | sed -E 's/^[^ ]*[gc]\+\+[^ ]* \(/g++ (/'
 }
