@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# Boots one platform's programs on its Debian architecture's kernel under
+# Boots one platform's programs on a kernel of the kernels table under
 # full-system emulation, with a deadline, and keeps what the console showed:
 #
-#   boot.sh MODE KERNELS_TABLE CACHE DEBIAN_ARCH WORK HELLO BLOCK_SIGPIPE [REGISTER]
+#   boot.sh MODE KERNELS_TABLE CACHE NAME WORK HELLO INIT [REGISTER]
 #
-# MODE cases: the initial ramdisk's /init is init.sh, which runs the case
-#   table; the boot passes when its last line, "hello-kernel: done", came
-#   out. The console goes to WORK/console.log, which the case tests read.
+# MODE cases: the initial ramdisk's /init is INIT, the harness
+#   (tests/kernel/init), which runs the case table; the boot passes when its
+#   last line, "hello-kernel: done", came out. The console goes to
+#   WORK/console.log, which the case tests read.
 # MODE init: /hello itself is the kernel's /init; the boot passes when the
 #   console shows the line and then the kernel's report that init exited
 #   with status 0 (exitcode=0x00000000).
 #
-# CACHE/DEBIAN_ARCH holds the kernel and busybox that fetch.sh left. A missing
-# qemu-system program, cpio or fetched kernel skips (77), or fails where
-# HELLO_REQUIRE_TOOLS=1.
+# CACHE/NAME holds the kernel that fetch.sh or build.sh left. qemu is stopped
+# once the console shows the boot's last line, whether or not the guest
+# would end by itself (sparc64's firmware, after the kernel's panic, boots
+# it again, for ever). A missing qemu-system program, cpio or kernel skips
+# (77), or fails where HELLO_REQUIRE_TOOLS=1.
 set -uo pipefail
-mode=$1 table=$2 cache=$3 arch=$4 work=$5 hello=$6 block_sigpipe=$7 register=${8:-}
-here=$(cd "$(dirname "$0")" && pwd)
+mode=$1 table=$2 cache=$3 name=$4 work=$5 hello=$6 init=$7 register=${8:-}
 log=$work/console.log
 # No case test may read the log of an earlier boot.
 mkdir -p "$work" && rm -f "$log"
@@ -34,35 +36,34 @@ fail() {
     exit 1
 }
 
-row=$(grep -v '^#' "$table" | awk -F'|' -v a="$arch" '{ k = $1; gsub(/ /, "", k) } k == a' || true)
-[ -n "$row" ] || fail "$table has no row for $arch"
+row=$(grep -v '^#' "$table" | awk -F'|' -v a="$name" '{ k = $1; gsub(/ /, "", k) } k == a' || true)
+[ -n "$row" ] || fail "$table has no row for $name"
 cell() { echo "$row" | awk -F'|' -v n="$1" '{ gsub(/^ +| +$/, "", $n); if ($n != "-") print $n }'; }
-qemu=$(cell 4) qemu_package=$(cell 5) machine=$(cell 6) cpu=$(cell 7) console=$(cell 8) options=$(cell 9)
+qemu=$(cell 6) qemu_package=$(cell 7) machine=$(cell 8) cpu=$(cell 9) console=$(cell 10) options=$(cell 11)
 
 command -v "$qemu" >/dev/null || missing "$qemu is not installed (apt-get install $qemu_package)"
 command -v cpio >/dev/null || missing "cpio is not installed (apt-get install cpio)"
-[ -s "$cache/$arch/kernel" ] && [ -s "$cache/$arch/busybox" ] ||
-    missing "no kernel fetched for $arch in $cache (kernel/fetch/$arch fetches it)"
+[ -s "$cache/$name/kernel" ] ||
+    missing "no kernel for $name in $cache (kernel/fetch/$name or kernel/build/$name makes it)"
 
 # The initial ramdisk, as the kernel unpacks it over its own, which already
 # holds /dev/console.
 root=$work/root
 rm -rf "$root"
-mkdir -p "$root/bin" "$root/proc" "$root/dev" "$root/tmp"
+mkdir -p "$root/proc" "$root/dev" "$root/tmp"
 install_file() {
     cp "$1" "$root/$2" && chmod 0755 "$root/$2" || fail "cannot copy $1 into the initial ramdisk"
 }
-install_file "$cache/$arch/busybox" bin/busybox
 install_file "$hello" hello
-install_file "$block_sigpipe" block-sigpipe
+install_file "$init" init
 [ -z "$register" ] || install_file "$register" register
-install_file "$here/init.sh" init
 (cd "$root" && find . | LC_ALL=C sort | cpio -o -H newc --quiet -R 0:0) >"$work/initramfs.cpio" ||
     fail "cpio could not write the initial ramdisk"
 
+# The boot's last line: the harness's, or the kernel's word that init ended.
 case $mode in
-cases) init=/init ;;
-init) init=/hello ;;
+cases) rdinit=/init last='hello-kernel: done' ;;
+init) rdinit=/hello last='exitcode=' ;;
 *) fail "unknown mode $mode" ;;
 esac
 
@@ -75,17 +76,34 @@ command=("$qemu" -M "$machine")
 [ -z "$cpu" ] || command+=(-cpu "$cpu")
 # The table's options are a list of words, split here as the shell splits.
 command+=(-m 512 -smp 1 -nic none -nographic -no-reboot $options
-    -kernel "$cache/$arch/kernel" -initrd "$work/initramfs.cpio"
-    -append "console=$console panic=-1 rdinit=$init quiet")
+    -kernel "$cache/$name/kernel" -initrd "$work/initramfs.cpio"
+    -append "console=$console panic=-1 rdinit=$rdinit quiet")
 started=$(date +%s.%N)
-timeout -k 5 "$deadline" "${command[@]}" </dev/null >"$log" 2>&1
+timeout -k 5 "$deadline" "${command[@]}" </dev/null >"$log" 2>&1 &
+qemu_pid=$!
+# Until qemu ends, or the last line has come out whole (its line feed
+# too: only the lines before the log's last line feed are read); then qemu,
+# if it is still there, is stopped by its pid.
+stopped=0
+while kill -0 "$qemu_pid" 2>/dev/null; do
+    if head -n "$(wc -l <"$log")" "$log" | grep -aq "$last"; then
+        kill "$qemu_pid" 2>/dev/null
+        stopped=1
+        break
+    fi
+    sleep 0.1
+done
+wait "$qemu_pid"
 status=$?
 ended=$(date +%s.%N)
 # The console's line ends and the firmware's terminal controls (a reset,
 # clearing the screen) off, so that each line reads as it was written.
 sed 's/\r//g; s/\x1bc//g; s/\x1b\[[0-9;?]*[A-Za-z]//g' "$log" >"$log.tmp" && mv "$log.tmp" "$log"
-printf '%s kernel %s: qemu ran %.1f s\n' "$arch" "$(cat "$cache/$arch/version")" "$(awk -v a="$started" -v b="$ended" 'BEGIN { print b - a }')"
-[ "$status" != 124 ] && [ "$status" != 137 ] || { tail -n 20 "$log"; fail "no end within $deadline s"; }
+printf '%s kernel %s: qemu ran %.1f s\n' "$name" "$(cat "$cache/$name/version")" "$(awk -v a="$started" -v b="$ended" 'BEGIN { print b - a }')"
+if [ "$stopped" = 0 ] && { [ "$status" = 124 ] || [ "$status" = 137 ]; }; then
+    tail -n 20 "$log"
+    fail "no end within $deadline s"
+fi
 
 case $mode in
 cases)

@@ -1,13 +1,15 @@
-# The fixtures that run beside hello on a real kernel, built like hello for
+# The programs that run beside hello on a real kernel, built like hello for
 # the platform this tree is configured for: the same compiler, options and
 # platform layer, with no C library. Included by the top-level CMakeLists.txt
 # after the hello target, in the native build and in every platform's cross
 # build alike, so each platform with a kernel has its own in its build folder:
-#   kernel-block-sigpipe   starts /hello with SIGPIPE blocked
-#   kernel-register        leaves a value in a volatile register across a
-#                          system call and says whether it came back; only
-#                          where tests/kernel/register/<folder>.cpp exists for
-#                          one of the row's folders under platform/arch/
+#   kernel-init       the initial ramdisk's /init, which runs the case table
+#                     (tests/kernel/init); the native one also runs on the
+#                     build machine, for the machinery tests
+#   kernel-register   leaves a value in a volatile register across a
+#                     system call and says whether it came back; only
+#                     where tests/kernel/register/<folder>.cpp exists for
+#                     one of the row's folders under platform/arch/
 set(hello_kernel_dir ${CMAKE_CURRENT_LIST_DIR})
 # A fixture added for an architecture configures the build again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${hello_kernel_dir}/register)
@@ -24,17 +26,31 @@ function(hello_kernel_register_source platform out)
     set(${out} "" PARENT_SCOPE)
 endfunction()
 
-function(hello_kernel_fixture name source)
-    add_executable(${name} ${source} platform/start.cpp ${HELLO_START_ARCH} platform/memory.cpp)
+# Compiled as hello is, and linked as it is but for its layout: these have
+# data of their own, writable, which hello has not, so they are linked as
+# ordinary static executables, without --nmagic and the architecture's
+# additions to the linker's script, which put everything in one segment and
+# gp's table beside the read-only data (alpha's link_arch.ld); and they may
+# need the compiler's own support routines (hppa calls through a function
+# pointer with libgcc's $$dyncall), which GNU compilers have in libgcc.
+function(hello_kernel_fixture name)
+    add_executable(${name} ${ARGN} platform/start.cpp ${HELLO_START_ARCH} platform/memory.cpp)
     foreach(property INCLUDE_DIRECTORIES COMPILE_OPTIONS LINK_OPTIONS)
         get_target_property(value hello ${property})
+        if(property STREQUAL "LINK_OPTIONS")
+            list(FILTER value EXCLUDE REGEX "^LINKER:(--nmagic|-T,)")
+        endif()
         set_property(TARGET ${name} PROPERTY ${property} ${value})
     endforeach()
+    target_link_libraries(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:gcc>)
 endfunction()
 
 # Only a platform that boots on a kernel needs them.
 if(HELLO_PLATFORM_${HELLO_PLATFORM}_KERNEL)
-    hello_kernel_fixture(kernel-block-sigpipe ${hello_kernel_dir}/block_sigpipe.cpp)
+    set(init ${hello_kernel_dir}/init)
+    hello_kernel_fixture(kernel-init
+        ${init}/main.cpp ${init}/cases.cpp ${init}/child.cpp ${init}/line.cpp
+        platform/stream.cpp platform/broken_pipe.cpp)
     hello_kernel_register_source(${HELLO_PLATFORM} hello_kernel_register)
     if(hello_kernel_register)
         hello_kernel_fixture(kernel-register ${hello_kernel_register})

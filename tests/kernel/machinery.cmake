@@ -11,12 +11,11 @@ set(machinery_work ${PROJECT_BINARY_DIR}/kernel/machinery)
 # A table and a cache of stand-ins: the "hang" kernel boots on a qemu that
 # waits for ever, the "absent" one needs a qemu that is not installed.
 file(WRITE ${machinery_work}/kernels.table
-     "hang   | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | -\n"
-     "absent | - | - | hello-no-such-qemu-system | hello-no-such-package | - | - | ttyS0 | -\n")
-foreach(arch hang absent)
-    file(WRITE ${machinery_work}/cache/${arch}/kernel "not a kernel\n")
-    file(WRITE ${machinery_work}/cache/${arch}/busybox "not busybox\n")
-    file(WRITE ${machinery_work}/cache/${arch}/version "0\n")
+     "hang   | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | -\n"
+     "absent | - | - | - | - | hello-no-such-qemu-system | hello-no-such-package | - | - | ttyS0 | -\n")
+foreach(name hang absent)
+    file(WRITE ${machinery_work}/cache/${name}/kernel "not a kernel\n")
+    file(WRITE ${machinery_work}/cache/${name}/version "0\n")
 endforeach()
 set(stand_ins ${machinery_work}/kernels.table ${machinery_work}/cache)
 set(any_file ${machinery}/console.log)
@@ -31,7 +30,7 @@ add_test(NAME kernel/machinery/missing-qemu-fails
                  ${CMAKE_COMMAND} -E env HELLO_REQUIRE_TOOLS=1
                  bash ${kernel_dir}/boot.sh init ${stand_ins} absent ${machinery_work}/absent ${any_file} ${any_file})
 add_test(NAME kernel/machinery/case-reported-failed
-         COMMAND ${expect} 1 "^hello-kernel: pipe FAIL: status 1, not 0$"
+         COMMAND ${expect} 1 "^hello-kernel: pipe FAIL: exit 1, not exit 0$"
                  bash ${kernel_dir}/case.sh ${machinery}/console.log pipe)
 add_test(NAME kernel/machinery/case-not-reported
          COMMAND ${expect} 1 "^FAIL: the boot did not report file$"
@@ -44,7 +43,44 @@ add_test(NAME kernel/machinery/missing-qemu-skips
          COMMAND ${expect} 77 "^SKIP: hello-no-such-qemu-system is not installed"
                  ${CMAKE_COMMAND} -E env --unset=HELLO_REQUIRE_TOOLS
                  bash ${kernel_dir}/boot.sh init ${stand_ins} absent ${machinery_work}/absent-skip ${any_file} ${any_file})
-set_tests_properties(kernel/machinery/hang-fails-by-deadline kernel/machinery/missing-qemu-fails
-                     kernel/machinery/case-reported-failed kernel/machinery/case-not-reported
-                     kernel/machinery/terminal-wrong-line kernel/machinery/missing-qemu-skips
-                     PROPERTIES TIMEOUT 20)
+set(boot_machinery kernel/machinery/hang-fails-by-deadline kernel/machinery/missing-qemu-fails
+    kernel/machinery/case-reported-failed kernel/machinery/case-not-reported
+    kernel/machinery/terminal-wrong-line kernel/machinery/missing-qemu-skips)
+
+# The harness's own checks, on the machine that builds it: the native
+# harness, run as an ordinary process, runs the cases it is given on the
+# program it is given, on this machine's kernel. Stand-ins for hello that
+# write a wrong byte, write nothing, exit 1 or never end must each fail
+# their cases for that reason, the last by its deadline, in seconds; the
+# real program passes the same cases (all but those that need a PID
+# namespace, and so root, or a terminal).
+set(harness $<TARGET_FILE:kernel-init>)
+add_test(NAME kernel/machinery/harness-wrong-byte
+         COMMAND ${expect} 1 "^hello-kernel: file FAIL: wrote 14 bytes, \"Hello, World[?]\\\\n\"$"
+                 ${harness} ${machinery}/wrong-byte.sh pipe file)
+add_test(NAME kernel/machinery/harness-nothing-written
+         COMMAND ${expect} 1 "^hello-kernel: pipe FAIL: wrote nothing$"
+                 ${harness} ${machinery}/silent.sh pipe)
+add_test(NAME kernel/machinery/harness-wrong-end
+         COMMAND ${expect} 1 "^hello-kernel: broken-pipe FAIL: exit 1, not killed by signal [0-9]+$"
+                 ${harness} /bin/false broken-pipe)
+add_test(NAME kernel/machinery/harness-hang-fails-by-deadline
+         COMMAND ${expect} 1 "^hello-kernel: pipe FAIL: no end within 5 s, not exit 0$"
+                 ${harness} ${machinery}/hang.sh pipe)
+add_test(NAME kernel/machinery/harness-restart-hang-fails-by-deadline
+         COMMAND ${expect} 1 "^hello-kernel: restart FAIL: not asleep in ppoll within its deadline$"
+                 ${harness} ${machinery}/hang.sh restart)
+add_test(NAME kernel/machinery/harness-passes-hello
+         COMMAND ${expect} 0 "^hello-kernel: done$"
+                 ${harness} $<TARGET_FILE:hello> pipe file devnull closed read-only dev-full
+                 broken-pipe broken-pipe-ignored broken-pipe-blocked restart)
+set(harness_machinery kernel/machinery/harness-wrong-byte kernel/machinery/harness-nothing-written
+    kernel/machinery/harness-wrong-end kernel/machinery/harness-hang-fails-by-deadline
+    kernel/machinery/harness-restart-hang-fails-by-deadline kernel/machinery/harness-passes-hello)
+# Each in a folder of its own, where its cases make their files.
+foreach(test IN LISTS harness_machinery)
+    string(REPLACE "kernel/machinery/" "" folder ${test})
+    file(MAKE_DIRECTORY ${machinery_work}/${folder})
+    set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY ${machinery_work}/${folder})
+endforeach()
+set_tests_properties(${boot_machinery} ${harness_machinery} PROPERTIES TIMEOUT 20)

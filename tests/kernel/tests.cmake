@@ -1,93 +1,147 @@
-# Every configured platform whose row names a kernel, booted on that Debian
-# architecture's own kernel under full-system emulation (see boot.sh):
-#   kernel/fetch/<debian arch>   fetches the kernel and busybox once into the
-#                                cache (a fixture for the boots)
+# Every configured platform whose row names a kernel, booted on it under
+# full-system emulation (see boot.sh):
+#   kernel/fetch/<kernel>        fetches a Debian kernel once into the cache
+#                                (a fixture for the boots)
+#   kernel/source                fetches and unpacks Debian's kernel source
+#                                once into the cache, for the builds
+#   kernel/build/<kernel>        builds a kernel from it once into the cache
+#                                (a fixture for the boots)
 #   kernel/<platform>/boot       boots the case table, a fixture for
-#   kernel/<platform>/<case>     each case of init.sh, read from its console
+#   kernel/<platform>/<case>     each case of the harness, read from its console
 #   kernel/<platform>/as-init    boots the program itself as the kernel's /init
 # The cache is outside the build folder, so that every build folder shares
-# one fetch.
+# one fetch and one build of each kernel.
 if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
     set(hello_kernel_cache_default $ENV{XDG_CACHE_HOME}/hello-kernels)
 else()
     set(hello_kernel_cache_default $ENV{HOME}/.cache/hello-kernels)
 endif()
 set(HELLO_KERNEL_CACHE ${hello_kernel_cache_default} CACHE PATH
-    "Where the kernels for the full-system boots are fetched to, shared by build folders")
+    "Where the kernels for the full-system boots are fetched and built, shared by build folders")
+set(HELLO_KERNEL_JOBS "" CACHE STRING
+    "The jobs of each kernel build's make; empty: as many as the machine has processors")
 
 set(kernel_dir ${CMAKE_CURRENT_LIST_DIR})
 set(kernel_table ${kernel_dir}/kernels.table)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kernel_table} ${kernel_dir}/init.sh)
+set(kernel_cases_source ${kernel_dir}/init/cases.cpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kernel_table} ${kernel_cases_source})
 
-# The Debian architectures the kernels table has a row for.
+# The kernels table's rows: each name, and for each its release, source
+# package and build column (empty for a fetched kernel).
 file(STRINGS ${kernel_table} kernel_rows REGEX "^[^#]")
-set(kernel_archs)
+set(kernel_names)
 foreach(row IN LISTS kernel_rows)
-    string(REGEX REPLACE "^ *([^ |]+).*" "\\1" name "${row}")
-    list(APPEND kernel_archs ${name})
+    string(REPLACE "|" ";" cells "${row}")
+    list(TRANSFORM cells STRIP)
+    list(GET cells 0 name)
+    list(GET cells 1 kernel_${name}_release)
+    list(GET cells 3 kernel_${name}_package)
+    list(GET cells 4 kernel_${name}_build)
+    if(kernel_${name}_build STREQUAL "-")
+        set(kernel_${name}_build "")
+    endif()
+    list(APPEND kernel_names ${name})
 endforeach()
 
-# The case names, from init.sh's own table, so that the two cannot differ.
-file(STRINGS ${kernel_dir}/init.sh kernel_check_lines REGEX "^ *check [a-z-]+ ")
+# The case names, from the harness's own table, so that the two cannot differ.
+file(STRINGS ${kernel_cases_source} kernel_case_lines REGEX "^    {\"[a-z-]+\",")
 set(kernel_cases)
-foreach(line IN LISTS kernel_check_lines)
-    string(REGEX REPLACE "^ *check ([a-z-]+) .*" "\\1" name "${line}")
+foreach(line IN LISTS kernel_case_lines)
+    string(REGEX REPLACE "^    {\"([a-z-]+)\",.*" "\\1" name "${line}")
     list(APPEND kernel_cases ${name})
 endforeach()
 
+# A build of a kernel starts before everything else and takes one test's
+# place, one at a time: its make runs at a low priority (build.sh) with as
+# many jobs as there are processors, so it takes what the other tests leave
+# of the machine, and on two processors the rest of the suite goes on
+# beside it. The source's fetch comes first of all.
+set(kernel_build_properties SKIP_RETURN_CODE 77 TIMEOUT 3600 PROCESSORS 1 COST 10000
+    RESOURCE_LOCK kernel-build)
+if(HELLO_KERNEL_JOBS)
+    list(APPEND kernel_build_properties ENVIRONMENT HELLO_KERNEL_JOBS=${HELLO_KERNEL_JOBS})
+endif()
 # A boot may wait for others on a 2-core machine: boot.sh's deadline
 # (60 s) ends a hung one well before this backstop.
 set(kernel_boot_properties SKIP_RETURN_CODE 77 TIMEOUT 90 PROCESSORS 1)
-set(kernel_fetched)
+set(kernel_made)
 foreach(platform IN LISTS HELLO_PLATFORM_LIST)
-    set(arch ${HELLO_PLATFORM_${platform}_KERNEL})
-    if(NOT arch)
+    set(kernel ${HELLO_PLATFORM_${platform}_KERNEL})
+    if(NOT kernel)
         continue()
     endif()
-    if(NOT arch IN_LIST kernel_archs)
-        message(FATAL_ERROR "platforms.table: ${platform}'s kernel is ${arch}, "
-                            "which tests/kernel/kernels.table has no row for; known are ${kernel_archs}")
+    if(NOT kernel IN_LIST kernel_names)
+        message(FATAL_ERROR "platforms.table: ${platform}'s kernel is ${kernel}, "
+                            "which tests/kernel/kernels.table has no row for; known are ${kernel_names}")
     endif()
-    if(NOT arch IN_LIST kernel_fetched)
-        list(APPEND kernel_fetched ${arch})
-        add_test(NAME kernel/fetch/${arch}
-                 COMMAND bash ${kernel_dir}/fetch.sh ${HELLO_KERNEL_CACHE} ${kernel_table} ${arch})
-        set_tests_properties(kernel/fetch/${arch} PROPERTIES
-            FIXTURES_SETUP kernel-${arch} SKIP_RETURN_CODE 77 TIMEOUT 900)
+    if(NOT kernel IN_LIST kernel_made)
+        list(APPEND kernel_made ${kernel})
+        if(NOT kernel_${kernel}_build)
+            add_test(NAME kernel/fetch/${kernel}
+                     COMMAND bash ${kernel_dir}/fetch.sh ${HELLO_KERNEL_CACHE} ${kernel_table} ${kernel})
+            set_tests_properties(kernel/fetch/${kernel} PROPERTIES
+                FIXTURES_SETUP kernel-${kernel} SKIP_RETURN_CODE 77 TIMEOUT 900 COST 5000)
+        else()
+            # Every built kernel comes from the one source package.
+            set(package ${kernel_${kernel}_package})
+            if(NOT TEST kernel/source)
+                set(kernel_source_package ${package})
+                add_test(NAME kernel/source
+                         COMMAND bash ${kernel_dir}/source.sh ${HELLO_KERNEL_CACHE}
+                                 ${kernel_${kernel}_release} ${package})
+                set_tests_properties(kernel/source PROPERTIES
+                    FIXTURES_SETUP kernel-source SKIP_RETURN_CODE 77 TIMEOUT 900 COST 20000)
+            elseif(NOT package STREQUAL kernel_source_package)
+                message(FATAL_ERROR "tests/kernel/kernels.table: ${kernel} is built from ${package}, "
+                                    "the others from ${kernel_source_package}")
+            endif()
+            # The platform's own C compiler, beside its C++ one: gcc beside
+            # g++, clang-N beside clang++-N, whose target is the row's.
+            set(cxx ${HELLO_PLATFORM_${platform}_CXX})
+            string(REGEX REPLACE "g\\+\\+$" "gcc" cc "${cxx}")
+            string(REGEX REPLACE "clang\\+\\+(-[0-9]+)?$" "clang\\1" cc "${cc}")
+            set(triple)
+            foreach(option IN LISTS HELLO_PLATFORM_${platform}_COMPILE)
+                if(option MATCHES "^--target=(.+)$")
+                    set(triple ${CMAKE_MATCH_1})
+                endif()
+            endforeach()
+            add_test(NAME kernel/build/${kernel}
+                     COMMAND bash ${kernel_dir}/build.sh ${HELLO_KERNEL_CACHE} ${kernel_table} ${kernel}
+                             ${cc} ${triple})
+            set_tests_properties(kernel/build/${kernel} PROPERTIES
+                FIXTURES_REQUIRED kernel-source FIXTURES_SETUP kernel-${kernel} ${kernel_build_properties})
+        endif()
     endif()
 
     # The program and its fixtures, as the platform's build made them.
     hello_kernel_register_source(${platform} register_source)
-    set(has_register FALSE)
-    if(register_source)
-        set(has_register TRUE)
-    endif()
+    set(register)
     if(platform STREQUAL "amd64")
-        set(fixtures $<TARGET_FILE:kernel-block-sigpipe>)
-        if(has_register)
-            list(APPEND fixtures $<TARGET_FILE:kernel-register>)
+        set(init $<TARGET_FILE:kernel-init>)
+        if(register_source)
+            set(register $<TARGET_FILE:kernel-register>)
         endif()
     else()
-        set(fixtures ${PROJECT_BINARY_DIR}/platforms/${platform}/kernel-block-sigpipe)
-        if(has_register)
-            list(APPEND fixtures ${PROJECT_BINARY_DIR}/platforms/${platform}/kernel-register)
+        set(init ${PROJECT_BINARY_DIR}/platforms/${platform}/kernel-init)
+        if(register_source)
+            set(register ${PROJECT_BINARY_DIR}/platforms/${platform}/kernel-register)
         endif()
     endif()
     set(boot bash ${kernel_dir}/boot.sh)
-    set(where ${kernel_table} ${HELLO_KERNEL_CACHE} ${arch})
-    set(programs ${HELLO_PLATFORM_${platform}_BINARY} ${fixtures})
+    set(where ${kernel_table} ${HELLO_KERNEL_CACHE} ${kernel})
+    set(programs ${HELLO_PLATFORM_${platform}_BINARY} ${init} ${register})
     set(work ${PROJECT_BINARY_DIR}/kernel/${platform})
 
     add_test(NAME kernel/${platform}/boot COMMAND ${boot} cases ${where} ${work}/cases ${programs})
     add_test(NAME kernel/${platform}/as-init COMMAND ${boot} init ${where} ${work}/init ${programs})
     set_tests_properties(kernel/${platform}/boot kernel/${platform}/as-init PROPERTIES
-        FIXTURES_REQUIRED kernel-${arch} ${kernel_boot_properties})
+        FIXTURES_REQUIRED kernel-${kernel} ${kernel_boot_properties})
     set_tests_properties(kernel/${platform}/boot PROPERTIES FIXTURES_SETUP kernel-${platform}-boot)
 
     # The register fixture, run under qemu-user instead of a kernel on
     # purpose, must tell the two apart, and fail.
-    if(has_register)
-        list(GET fixtures 1 register)
+    if(register_source)
         add_test(NAME kernel/${platform}/register-fails-under-qemu-user
                  COMMAND bash ${kernel_dir}/machinery/expect.sh 1 "kept its value across"
                          ${HELLO_PLATFORM_${platform}_EMULATOR} -cpu ${HELLO_PLATFORM_${platform}_CPU} ${register})
@@ -95,7 +149,7 @@ foreach(platform IN LISTS HELLO_PLATFORM_LIST)
     endif()
 
     foreach(name IN LISTS kernel_cases)
-        if(name STREQUAL "register" AND NOT has_register)
+        if(name STREQUAL "register" AND NOT register_source)
             continue()
         endif()
         add_test(NAME kernel/${platform}/${name}

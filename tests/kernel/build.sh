@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Builds one kernel from Debian's kernel source, which source.sh unpacked,
+# into the cache folder that every build folder shares:
+#
+#   build.sh CACHE KERNELS_TABLE NAME CC [TRIPLE]
+#
+# NAME is a row of the kernels table whose build column names the kernel's
+# ARCH and make target; CC is the platform's own C compiler (the gcc beside
+# its g++, or clang-N beside clang++-N, with the target's GNU triple), which
+# builds it. The kernel is
+# configured from tinyconfig and two fragments of this folder,
+# config/common.config and config/NAME.config (with patch/NAME.patch applied
+# to a private copy of the source where there is one), every line of which
+# must be in the final .config: olddefconfig drops an option whose
+# dependencies are off without a word. It is built out of tree, in a scratch
+# folder of the cache, and leaves CACHE/NAME/ holding kernel (the image qemu
+# loads), version (the kernel's release), key (what it was built from),
+# size (the image's bytes) and seconds (how long the build took). It is kept
+# while the key is the same: the source package's version, the fragments,
+# the patch, the build column and the compiler's --version, so that a change
+# to any of them builds it again.
+#
+# make runs HELLO_KERNEL_JOBS jobs (as many as there are processors unless
+# set), at a low priority, so that the tests beside it go first. Exits 77 with the reason
+# when a tool is missing (1 where HELLO_REQUIRE_TOOLS=1), 1 on any other
+# failure.
+set -euo pipefail
+cache=$1 table=$2 name=$3 cc=$4 triple=${5:-}
+here=$(cd "$(dirname "$0")" && pwd)
+jobs=${HELLO_KERNEL_JOBS:-$(nproc)}
+
+skip() {
+    if [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ]; then
+        echo "FAIL: $* (HELLO_REQUIRE_TOOLS=1)"
+        exit 1
+    fi
+    echo "SKIP: $*"
+    exit 77
+}
+
+row=$(grep -v '^#' "$table" | awk -F'|' -v a="$name" '{ k = $1; gsub(/ /, "", k) } k == a' || true)
+[ -n "$row" ] || { echo "$table has no row for $name"; exit 1; }
+cell() { echo "$row" | awk -F'|' -v n="$1" '{ gsub(/^ +| +$/, "", $n); if ($n != "-") print $n }'; }
+package=$(cell 4) build=$(cell 5)
+[ -n "$build" ] || { echo "$table: $name has no build column: it is fetched, not built"; exit 1; }
+read -r arch target <<<"$build"
+
+# The kernel's build needs these on the machine that builds it.
+for tool in make gcc flex bison bc perl; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (the kernel's build needs it)"
+done
+command -v "$cc" >/dev/null || skip "$cc is not installed"
+# The cross tools the kernel's make runs are named by a prefix: GNU's are
+# the compiler's own (mips-linux-gnu-gcc: mips-linux-gnu-); LLVM's, by the
+# version suffix of clang-N, with the target's GNU triple for the prefix
+# that 6.1's clang support derives the target from.
+case ${cc##*/} in
+clang-*)
+    suffix=${cc##*/clang}
+    [ -n "$triple" ] || { echo "$name is built by $cc, and no target triple was given"; exit 1; }
+    toolchain=(LLVM="$suffix" LLVM_IAS=1 CROSS_COMPILE="$triple-")
+    ;;
+*gcc)
+    toolchain=(CROSS_COMPILE="${cc%gcc}")
+    ;;
+*) echo "$cc is neither a gcc nor a clang-N"; exit 1 ;;
+esac
+
+source_dir=$cache/source/$package
+[ -d "$source_dir/tree" ] || skip "no source of $package in $cache (kernel/source unpacks it)"
+fragments=("$here/config/common.config" "$here/config/$name.config")
+patch=$here/patch/$name.patch
+[ -e "$patch" ] || patch=
+for fragment in "${fragments[@]}"; do
+    [ -s "$fragment" ] || { echo "no configuration fragment $fragment"; exit 1; }
+done
+
+out=$cache/$name
+# One build of a kernel at a time, whichever build folder asks; the source
+# is held shared meanwhile, so that source.sh does not unpack it anew under
+# the build.
+exec 9>"$cache/$name.lock"
+flock -w 3600 9 || { echo "timed out waiting for $cache/$name.lock"; exit 1; }
+exec 7<"$source_dir.lock"
+flock -s -w 600 7 || { echo "timed out waiting for $source_dir.lock"; exit 1; }
+key=$({
+    echo "$package $(cat "$source_dir/version")"
+    echo "$build"
+    cat "${fragments[@]}" ${patch:+"$patch"}
+    "$cc" --version
+} | sha256sum | cut -d' ' -f1)
+if [ -s "$out/kernel" ] && [ "$(cat "$out/key" 2>/dev/null)" = "$key" ]; then
+    echo "cached: $name $(cat "$out/version"), $(cat "$out/size") bytes, built in $(cat "$out/seconds") s"
+    exit 0
+fi
+
+work=$(mktemp -d "$cache/.build-$name.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+tree=$source_dir/tree
+if [ -n "$patch" ]; then
+    # A copy of the tree for this kernel alone, of links to the shared
+    # files but for the architecture's own folder, copied whole, which the
+    # patch changes and no other kernel reads.
+    mkdir "$work/tree"
+    cp -al "$tree/." "$work/tree"
+    rm -rf "$work/tree/arch/$arch"
+    cp -a "$tree/arch/$arch" "$work/tree/arch/$arch"
+    patch -s -p1 -d "$work/tree" <"$patch" || { echo "$patch does not apply to $package"; exit 1; }
+    tree=$work/tree
+fi
+kmake=(make -s -C "$tree" O="$work/out" ARCH="$arch" "${toolchain[@]}")
+started=$(date +%s.%N)
+mkdir "$work/out"
+"${kmake[@]}" tinyconfig >"$work/config.log" 2>&1 || { tail -n 20 "$work/config.log"; echo "tinyconfig failed"; exit 1; }
+(cd "$work/out" && "$tree/scripts/kconfig/merge_config.sh" -m .config "${fragments[@]}") >>"$work/config.log" 2>&1 ||
+    { tail -n 20 "$work/config.log"; echo "the fragments could not be merged"; exit 1; }
+"${kmake[@]}" olddefconfig >>"$work/config.log" 2>&1 || { tail -n 20 "$work/config.log"; echo "olddefconfig failed"; exit 1; }
+# Every line of the fragments in the final configuration; an option the
+# fragment turns off may also be missing, where nothing offers it.
+missing=0
+for fragment in "${fragments[@]}"; do
+    while read -r line; do
+        case $line in
+        "# CONFIG_"*" is not set")
+            option=${line#\# }
+            option=${option%% *}
+            if grep -q "^$option=" "$work/out/.config"; then
+                echo "${fragment##*/}: $line, but the configuration has $(grep "^$option=" "$work/out/.config")"
+                missing=1
+            fi
+            ;;
+        CONFIG_*)
+            if ! grep -qxF -- "$line" "$work/out/.config"; then
+                option=${line%%=*}
+                echo "${fragment##*/}: $line, but the configuration has $(grep "^$option=\|^# $option " "$work/out/.config" || echo "no $option")"
+                missing=1
+            fi
+            ;;
+        esac
+    done <"$fragment"
+done
+[ "$missing" = 0 ] || { echo "FAIL: the configuration lacks lines of its fragments (their dependencies are off)"; exit 1; }
+
+nice -n 10 "${kmake[@]}" -j"$jobs" "$target" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; echo "FAIL: the build of $name failed"; exit 1; }
+ended=$(date +%s.%N)
+case $target in
+vmlinux) image=$work/out/vmlinux ;;
+*) image=$work/out/arch/$arch/boot/$target ;;
+esac
+[ -s "$image" ] || { echo "the build left no $image"; exit 1; }
+
+rm -rf "$out.new"
+mkdir "$out.new"
+cp "$image" "$out.new/kernel"
+cat "$work/out/include/config/kernel.release" >"$out.new/version"
+echo "$key" >"$out.new/key"
+wc -c <"$image" | tr -d ' ' >"$out.new/size"
+awk -v a="$started" -v b="$ended" 'BEGIN { printf "%.0f\n", b - a }' >"$out.new/seconds"
+rm -rf "$out"
+mv "$out.new" "$out"
+echo "built: $name $(cat "$out/version") ($arch $target, ${cc##*/}), $(cat "$out/size") bytes in $(cat "$out/seconds") s at -j$jobs"

@@ -1,0 +1,451 @@
+#include "cases.hpp"
+
+#include "child.hpp"
+#include "system.hpp"
+#include "text.hpp"
+
+#include <asm/errno.h>
+#include <asm/ioctls.h>
+#include <asm/signal.h>
+#include <asm/termbits.h>
+#include <asm/unistd.h>
+#include <cstddef>
+
+namespace init {
+
+namespace {
+
+constexpr std::string_view hello_line = "Hello, World!\n";
+
+Outcome exit_status(long status)
+{
+    return {Outcome::Kind::exited, status};
+}
+
+Outcome killed_by(long signal)
+{
+    return {Outcome::Kind::killed, signal};
+}
+
+void describe(Line& line, Outcome outcome)
+{
+    switch (outcome.kind) {
+    case Outcome::Kind::exited:
+        line.add("exit ").add(outcome.value);
+        break;
+    case Outcome::Kind::killed:
+        line.add("killed by signal ").add(outcome.value);
+        break;
+    case Outcome::Kind::deadline:
+        line.add("no end within ").add(outcome.value).add(" s");
+        break;
+    case Outcome::Kind::not_started:
+        line.add("not started, error ").add(outcome.value);
+        break;
+    }
+}
+
+Verdict failed(std::string_view why, long error = 0)
+{
+    Verdict verdict{Verdict::Kind::failed, {}};
+    verdict.why.add(why);
+    if (error != 0) {
+        verdict.why.add(", error ").add(-error);
+    }
+    return verdict;
+}
+
+// Passes when the program ended as `want`.
+Verdict ended_as(Outcome got, Outcome want)
+{
+    if (got.kind == want.kind && got.value == want.value) {
+        return {};
+    }
+    Verdict verdict{Verdict::Kind::failed, {}};
+    describe(verdict.why, got);
+    verdict.why.add(", not ");
+    describe(verdict.why, want);
+    return verdict;
+}
+
+// What a program wrote: the first bytes, and how many there were in all.
+struct Written {
+    static constexpr std::size_t kept = 64;
+    char bytes[kept];
+    std::size_t total = 0;
+
+    void take(char const* from, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i, ++total) {
+            if (total < kept) {
+                bytes[total] = from[i];
+            }
+        }
+    }
+};
+
+// Everything left to read on `fd`, up to its end.
+Written read_all(long fd)
+{
+    Written written{};
+    char buffer[256];
+    for (;;) {
+        long const count = sys::read(fd, buffer, sizeof(buffer));
+        if (count <= 0) {
+            return written;
+        }
+        written.take(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+// Passes when the bytes are exactly the line.
+Verdict wrote_the_line(Written const& written)
+{
+    std::size_t const kept = written.total < Written::kept ? written.total : Written::kept;
+    std::string_view const got(written.bytes, kept);
+    if (written.total == hello_line.size() && same(got, hello_line)) {
+        return {};
+    }
+    Verdict verdict{Verdict::Kind::failed, {}};
+    if (written.total == 0) {
+        verdict.why.add("wrote nothing");
+    } else {
+        verdict.why.add("wrote ").add(static_cast<long>(written.total)).add(" bytes, ");
+        verdict.why.add_bytes({written.bytes, kept});
+    }
+    return verdict;
+}
+
+// The first failure of the two, or the second verdict.
+Verdict both(Verdict const& first, Verdict const& second)
+{
+    return first.kind == Verdict::Kind::ok ? second : first;
+}
+
+// Runs the program on `output` and checks how it ended; `output` is the
+// harness's to close.
+Verdict run_on(Start const& start, Outcome want)
+{
+    Child child(start);
+    return ended_as(child.wait_until_ended(), want);
+}
+
+// Runs `start` with standard output a pipe, and checks its end and that the
+// line came through.
+Verdict to_pipe(Start start, Outcome want)
+{
+    int fds[2];
+    if (long const error = sys::make_pipe(fds, 0); error < 0) {
+        return failed("no pipe", error);
+    }
+    start.output = fds[1];
+    Child child(start);
+    sys::close(fds[1]);
+    Outcome const outcome = child.wait_until_ended();
+    Written const written = read_all(fds[0]);
+    sys::close(fds[0]);
+    return both(ended_as(outcome, want), wrote_the_line(written));
+}
+
+// The same with standard output a new regular file, read back after.
+Verdict to_file(Start start, Outcome want)
+{
+    long const fd = sys::open_file("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        return failed("cannot create out", fd);
+    }
+    start.output = static_cast<int>(fd);
+    Child child(start);
+    sys::close(fd);
+    Outcome const outcome = child.wait_until_ended();
+    long const back = sys::open_file("out", O_RDONLY);
+    if (back < 0) {
+        return failed("cannot read out back", back);
+    }
+    Written const written = read_all(back);
+    sys::close(back);
+    return both(ended_as(outcome, want), wrote_the_line(written));
+}
+
+Verdict to_device(char const* path, Programs const& programs)
+{
+    long const fd = sys::open_file(path, O_WRONLY);
+    if (fd < 0) {
+        return failed("cannot open the device", fd);
+    }
+    Verdict const verdict = run_on({programs.hello, static_cast<int>(fd)}, exit_status(0));
+    sys::close(fd);
+    return verdict;
+}
+
+// The same with standard output a pipe whose read end is closed before the
+// program starts: no reader can come and go around its start.
+Verdict to_broken_pipe(Start start, Outcome want)
+{
+    int fds[2];
+    if (long const error = sys::make_pipe(fds, 0); error < 0) {
+        return failed("no pipe", error);
+    }
+    sys::close(fds[0]);
+    start.output = fds[1];
+    Verdict const verdict = run_on(start, want);
+    sys::close(fds[1]);
+    return verdict;
+}
+
+Verdict pipe(Programs const& programs)
+{
+    return to_pipe({programs.hello, 0}, exit_status(0));
+}
+
+Verdict file(Programs const& programs)
+{
+    return to_file({programs.hello, 0}, exit_status(0));
+}
+
+Verdict devnull(Programs const& programs)
+{
+    return to_device("/dev/null", programs);
+}
+
+Verdict dev_full(Programs const& programs)
+{
+    return to_device("/dev/full", programs);
+}
+
+// Standard output the console, a terminal: the host finds the line between
+// "terminal begin" and this case's report.
+Verdict terminal(Programs const& programs)
+{
+    termios settings{};
+    if (long const error = sys::call(__NR_ioctl, 1, TCGETS, reinterpret_cast<long>(&settings));
+        error < 0) {
+        return failed("standard output is not a terminal", error);
+    }
+    report("terminal begin").write();
+    return run_on({programs.hello, console_output}, exit_status(0));
+}
+
+Verdict closed(Programs const& programs)
+{
+    return run_on({programs.hello, closed_output}, exit_status(0));
+}
+
+Verdict read_only(Programs const& programs)
+{
+    long fd = sys::open_file("expected", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        return failed("cannot create expected", fd);
+    }
+    sys::write(fd, hello_line.data(), static_cast<long>(hello_line.size()));
+    sys::close(fd);
+    fd = sys::open_file("expected", O_RDONLY);
+    if (fd < 0) {
+        return failed("cannot open expected", fd);
+    }
+    Verdict const verdict = run_on({programs.hello, static_cast<int>(fd)}, exit_status(0));
+    sys::close(fd);
+    return verdict;
+}
+
+Verdict broken_pipe(Programs const& programs)
+{
+    return to_broken_pipe({programs.hello, 0}, killed_by(SIGPIPE));
+}
+
+Verdict broken_pipe_ignored(Programs const& programs)
+{
+    return to_broken_pipe({programs.hello, 0, Sigpipe::ignored}, killed_by(SIGPIPE));
+}
+
+Verdict broken_pipe_blocked(Programs const& programs)
+{
+    return to_broken_pipe({programs.hello, 0, Sigpipe::blocked}, killed_by(SIGPIPE));
+}
+
+Verdict pid_namespace(Programs const& programs)
+{
+    return to_file({programs.hello, 0, Sigpipe::at_default, true}, exit_status(0));
+}
+
+// Process 1 of a PID namespace is not ended by a signal at its default
+// action, so the program exits with 2 instead.
+Verdict pid_namespace_broken_pipe(Programs const& programs)
+{
+    return to_broken_pipe({programs.hello, 0, Sigpipe::at_default, true}, exit_status(2));
+}
+
+Verdict register_fixture(Programs const& programs)
+{
+    long const fd = sys::open_file(programs.register_fixture, O_RDONLY);
+    if (fd < 0) {
+        return {Verdict::Kind::not_here, {}};
+    }
+    sys::close(fd);
+    return run_on({programs.register_fixture, console_output}, exit_status(0));
+}
+
+// The Case table is at the end of the file; restart's helpers come first.
+
+// `pid`'s /proc file `name`, read whole into `buffer` (at most its size less
+// one, and ended by a zero byte); the count, or a negated errno value.
+long read_proc(long pid, std::string_view name, char (&buffer)[512])
+{
+    Line path;
+    path.add("/proc/").add(pid).add("/").add(name);
+    char text[64];
+    std::string_view const whole = path.text();
+    std::size_t size = 0;
+    for (; size < whole.size() && size < sizeof(text) - 1; ++size) {
+        text[size] = whole[size];
+    }
+    text[size] = '\0';
+    long const fd = sys::open_file(text, O_RDONLY);
+    if (fd < 0) {
+        return fd;
+    }
+    long const count = sys::read(fd, buffer, sizeof(buffer) - 1);
+    sys::close(fd);
+    buffer[count > 0 ? count : 0] = '\0';
+    return count;
+}
+
+// Whether the program `pid` runs, named hello, is asleep in ppoll: its state
+// in /proc/PID/stat is S (an interruptible sleep, where hello has only its
+// ppoll), and /proc/PID/syscall, where the kernel has it, names ppoll.
+bool asleep_in_ppoll(long pid)
+{
+    char buffer[512];
+    long const count = read_proc(pid, "stat", buffer);
+    if (count <= 0) {
+        return false;
+    }
+    // "PID (COMM) STATE ...", where COMM may hold anything, a parenthesis
+    // too, but is the program's name here.
+    long open = 0;
+    while (open < count && buffer[open] != '(') {
+        ++open;
+    }
+    long close = count - 1;
+    while (close > open && buffer[close] != ')') {
+        --close;
+    }
+    if (close <= open || close + 2 >= count) {
+        return false;
+    }
+    std::string_view const name(&buffer[open + 1], static_cast<std::size_t>(close - open - 1));
+    if (!same(name, "hello") || buffer[close + 2] != 'S') {
+        return false;
+    }
+    long const calls = read_proc(pid, "syscall", buffer);
+    if (calls == -ENOENT) {
+        // Not in this kernel (it needs CONFIG_HAVE_ARCH_TRACEHOOK): the state
+        // alone tells.
+        return true;
+    }
+    // "NUMBER ARGUMENTS...", the number in decimal.
+    long number = 0;
+    long i = 0;
+    for (; i < calls && buffer[i] >= '0' && buffer[i] <= '9'; ++i) {
+        number = number * 10 + (buffer[i] - '0');
+    }
+    return i > 0 && number == __NR_ppoll;
+}
+
+// Standard output a pipe that is full and non-blocking: the program's write
+// finds no room and it waits in ppoll. There it is stopped and continued,
+// which interrupts the call, and the kernel restarts it on its own (each
+// architecture in its own way, rewinding the program counter to the
+// system-call instruction and restoring the call's number). Then the pipe is
+// drained: the whole line must come after what filled it, and the program
+// must exit 0.
+Verdict restart(Programs const& programs)
+{
+    int fds[2];
+    if (long const error = sys::make_pipe(fds, O_NONBLOCK); error < 0) {
+        return failed("no pipe", error);
+    }
+    char block[4096];
+    for (char& byte : block) {
+        byte = '.';
+    }
+    // Whole blocks while they go in, then single bytes, until the pipe takes
+    // no more.
+    long filled = 0;
+    for (long const size : {static_cast<long>(sizeof(block)), 1L}) {
+        for (;;) {
+            long const count = sys::write(fds[1], block, size);
+            if (count <= 0) {
+                break;
+            }
+            filled += count;
+        }
+    }
+    Child child({programs.hello, fds[1]});
+    sys::close(fds[1]);
+    Verdict verdict{};
+    while (child.started() && !asleep_in_ppoll(child.pid())) {
+        if (!child.pause()) {
+            verdict = failed("not asleep in ppoll within its deadline");
+            break;
+        }
+    }
+    if (verdict.kind == Verdict::Kind::ok && child.started()) {
+        sys::kill(child.pid(), SIGSTOP);
+        if (!child.wait_until_stopped()) {
+            verdict = failed("SIGSTOP did not stop it");
+        }
+        sys::kill(child.pid(), SIGCONT);
+    }
+    // What came after the filling bytes.
+    Written after{};
+    long total = 0;
+    while (verdict.kind == Verdict::Kind::ok) {
+        long const count = sys::read(fds[0], block, sizeof(block));
+        if (count == -EAGAIN && child.pause()) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        for (long i = 0; i < count; ++i, ++total) {
+            if (total >= filled) {
+                after.take(&block[i], 1);
+            }
+        }
+    }
+    sys::close(fds[0]);
+    Outcome const outcome = child.wait_until_ended();
+    if (verdict.kind != Verdict::Kind::ok) {
+        return verdict;
+    }
+    return both(ended_as(outcome, exit_status(0)), wrote_the_line(after));
+}
+
+// The table: a case's name, then what it runs. tests.cmake reads the names
+// from the lines that open with `    {"`.
+constexpr Case cases[] = {
+    {"pipe", pipe},
+    {"file", file},
+    {"devnull", devnull},
+    {"terminal", terminal},
+    {"closed", closed},
+    {"read-only", read_only},
+    {"dev-full", dev_full},
+    {"broken-pipe", broken_pipe},
+    {"broken-pipe-ignored", broken_pipe_ignored},
+    {"broken-pipe-blocked", broken_pipe_blocked},
+    {"pid-namespace", pid_namespace},
+    {"pid-namespace-broken-pipe", pid_namespace_broken_pipe},
+    {"restart", restart},
+    {"register", register_fixture},
+};
+
+}  // namespace
+
+std::span<Case const> all_cases()
+{
+    return cases;
+}
+
+}  // namespace init

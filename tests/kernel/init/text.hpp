@@ -1,0 +1,35 @@
+#pragma once
+
+// Comparing and measuring text without the C library: std::string_view's
+// own comparison, length and search call memcmp, strlen and memchr, which
+// this program, like hello, does not have.
+
+#include <cstddef>
+#include <string_view>
+
+namespace init {
+
+inline bool same(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text of a string ended by a zero byte.
+inline std::string_view text_of(char const* text)
+{
+    std::size_t size = 0;
+    while (text[size] != '\0') {
+        ++size;
+    }
+    return {text, size};
+}
+
+}  // namespace init
