@@ -6,10 +6,14 @@
 // 0x100(%sr2, %r0)`, with the call number in r20 and the arguments in r26,
 // r25, r24, r23, r22 and r21; the result comes back in r28, already in the
 // form platform/syscall.hpp promises. The number is copied into r20 in the
-// branch's delay slot: when the kernel restarts an interrupted call it
-// resumes at the branch, and reads the delay slot to know where the number
-// came from (arch/parisc/kernel/signal.c, check_syscallno_in_delay_branch),
-// since r20 by then holds something else.
+// branch's delay slot, which the kernel knows how to run again: it restarts
+// an interrupted call by resuming at the branch, with r20 restored from
+// what it saved on entry, and reads the delay slot
+// (arch/parisc/kernel/signal.c, check_syscallno_in_delay_branch): for a
+// copy it puts the number in the copy's source register as well, which the
+// call may have changed, so that the copy gives the number again. A delay
+// slot it does not know is run again as it is: one that took the number
+// from a register the call changes would restart some other call.
 //
 // The kernel runs the call as an ordinary C function, so it may change every
 // general register the ABI lets a function use without saving it (the

@@ -7,8 +7,11 @@
 // arguments in a0 to a4 ($4 to $8), registers as wide as the machine's even
 // where n32 has 32-bit longs; the result and the failure flag come back as
 // syscall_result.hpp says. What else the kernel may change is in
-// syscall_clobbers.hpp; it keeps the argument registers. a3 is an output of
-// every call, and an input too from the fourth argument on.
+// syscall_clobbers.hpp; it keeps the argument registers these calls load,
+// a0 to a4, but not a6 and a7, which it changes when the call returns
+// through the delivery of a signal (measured on Linux 6.1,
+// tests/kernel/register/mips64.cpp), and which are clobbered. a3 is an
+// output of every call, and an input too from the fourth argument on.
 //
 // The number is moved into v0 by the instruction just before `syscall`, from
 // a register the call does not change: when the kernel restarts an

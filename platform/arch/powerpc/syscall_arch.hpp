@@ -15,8 +15,10 @@
 // one compare serves both.
 //
 // The call may change r0, r3 to r12, ctr, xer and cr0 ("Register
-// preservation rules"). qemu-user keeps their values, but a real kernel may
-// not (64-bit kernels clear them on the way out), so the registers that
+// preservation rules"). qemu-user keeps their values, but a real kernel
+// does not: a 64-bit kernel clears r0, r4 to r12, ctr and xer on the way out,
+// and a 32-bit one leaves values of its own in r0, r4, r5, r7 to r12 and
+// ctr (measured on Linux 6.1, tests/kernel/register). So the registers that
 // carry arguments are outputs too, and the rest of r3 to r12 clobbered.
 
 namespace platform::sys {

@@ -1,50 +1,81 @@
-// A fixture that tells a real kernel from qemu-user: it leaves a value in
-// r9 across a system call and reports whether it came back.
+// A fixture that tells a real 64-bit Power kernel from qemu-user: it leaves
+// a value in each register that `sc` may change but does not return, and
+// reports which came back.
 //
 // The kernel's 64-bit Power system call convention (Documentation/arch/
 // powerpc/syscall64-abi.rst, "Register preservation rules") lets `sc`
-// change the volatile registers r0 and r4 to r12 besides the result in r3,
-// and the kernel does: it zeroes those it does not return, so that no
-// kernel value leaks to the caller. qemu-user makes the call on the host and
-// leaves them as they were. A clobber list that forgets one of them passes
-// under qemu-user and breaks on the kernel; this fixture shows which of the
-// two ran it. It exits 0 when r9 changed, as the kernel changes it, and 1
-// when r9 kept its value.
+// change r0, r4 to r12, ctr and xer besides the result in r3, and the kernel
+// does: on its way out of a call it zeroes every one of them, so that no
+// kernel value leaks to the caller (arch/powerpc/kernel/interrupt_64.S,
+// ZEROIZE_GPRS). qemu-user makes the call on the host and leaves them as
+// they were. A clobber list that forgets one of them passes under qemu-user
+// and breaks on the kernel; this fixture shows which of the two ran it. It
+// exits 0 when every one changed, as the kernel changes them, and 1 when any
+// kept its value. Built for ppc64le and ppc64, which both boot 64-bit
+// kernels.
+
+#include "report.hpp"
 
 #include "platform/entry.hpp"
 #include "platform/process.hpp"
-#include "platform/syscall.hpp"
 
 #include <asm/unistd.h>
 
 namespace {
 
-constexpr long marker = 0x5a5a'1234'5678'a5a5;
-
-void say(char const* text, long length)
+constexpr unsigned long marker(unsigned long n)
 {
-    platform::sys::call(__NR_write, 1, reinterpret_cast<long>(text), length);
+    return 0x5a5a'1234'0000'0000UL | n;
 }
 
 }  // namespace
 
 void main()
 {
-    register long r0 asm("r0") = __NR_getpid;
-    register long r3 asm("r3");
-    register long r9 asm("r9") = marker;
-    // r9 is an input and an output: the compiler reads back whatever the
-    // call left in it. Every other register `sc` may change is clobbered.
-    asm volatile("sc"
-                 : "+r"(r0), "=r"(r3), "+r"(r9)
+    using fixture::changed;
+    register unsigned long r0 asm("r0") = __NR_getpid;
+    register unsigned long r3 asm("r3");  // NOLINT(cppcoreguidelines-init-variables)
+    register unsigned long r4 asm("r4") = marker(4);
+    register unsigned long r5 asm("r5") = marker(5);
+    register unsigned long r6 asm("r6") = marker(6);
+    register unsigned long r7 asm("r7") = marker(7);
+    register unsigned long r8 asm("r8") = marker(8);
+    register unsigned long r9 asm("r9") = marker(9);
+    register unsigned long r10 asm("r10") = marker(10);
+    register unsigned long r11 asm("r11") = marker(11);
+    register unsigned long r12 asm("r12") = marker(12);
+    unsigned long ctr = marker(100);
+    // The carry and a byte count, bits xer keeps; what it holds before the
+    // call is read back, whatever bits the processor keeps of it.
+    unsigned long xer = 0x2000'0011;
+    unsigned long xer_before = 0;
+    // Every register is an input and an output: the compiler reads back
+    // whatever the call left in it.
+    asm volatile("mtctr %[ctr]\n\t"
+                 "mtxer %[xer]\n\t"
+                 "mfxer %[xer_before]\n\t"
+                 "sc\n\t"
+                 "mfctr %[ctr]\n\t"
+                 "mfxer %[xer]"
+                 : "+r"(r0), "=r"(r3), "+r"(r4), "+r"(r5), "+r"(r6), "+r"(r7), "+r"(r8), "+r"(r9),
+                   "+r"(r10), "+r"(r11),
+                   "+r"(r12), [ctr] "+r"(ctr), [xer] "+r"(xer), [xer_before] "=&r"(xer_before)
                  :
-                 : "r4", "r5", "r6", "r7", "r8", "r10", "r11", "r12", "ctr", "xer", "cr0",
-                   "memory");
-    if (r9 == marker) {
-        static char const kept[] = "r9 kept its value across sc\n";
-        say(kept, sizeof(kept) - 1);
-        platform::exit_process(1);
-    }
-    static char const changed[] = "r9 changed across sc\n";
-    say(changed, sizeof(changed) - 1);
+                 : "ctr", "xer", "cr0", "memory");
+    // Read back at once: a register variable holds its register's value
+    // only at the asm statement, and the reports below make calls.
+    unsigned long const after[] = {r0, r4, r5, r6, r7, r8, r9, r10, r11, r12, ctr, xer};
+    bool all = changed("r0", "sc", __NR_getpid, after[0]);
+    all = changed("r4", "sc", marker(4), after[1]) && all;
+    all = changed("r5", "sc", marker(5), after[2]) && all;
+    all = changed("r6", "sc", marker(6), after[3]) && all;
+    all = changed("r7", "sc", marker(7), after[4]) && all;
+    all = changed("r8", "sc", marker(8), after[5]) && all;
+    all = changed("r9", "sc", marker(9), after[6]) && all;
+    all = changed("r10", "sc", marker(10), after[7]) && all;
+    all = changed("r11", "sc", marker(11), after[8]) && all;
+    all = changed("r12", "sc", marker(12), after[9]) && all;
+    all = changed("ctr", "sc", marker(100), after[10]) && all;
+    all = changed("xer", "sc", xer_before, after[11]) && all;
+    platform::exit_process(all ? 0 : 1);
 }
