@@ -40,6 +40,7 @@ row=$(grep -v '^#' "$table" | awk -F'|' -v a="$name" '{ k = $1; gsub(/ /, "", k)
 [ -n "$row" ] || fail "$table has no row for $name"
 cell() { echo "$row" | awk -F'|' -v n="$1" '{ gsub(/^ +| +$/, "", $n); if ($n != "-") print $n }'; }
 qemu=$(cell 6) qemu_package=$(cell 7) machine=$(cell 8) cpu=$(cell 9) console=$(cell 10) options=$(cell 11)
+append=$(cell 12)
 
 command -v "$qemu" >/dev/null || missing "$qemu is not installed (apt-get install $qemu_package)"
 command -v cpio >/dev/null || missing "cpio is not installed (apt-get install cpio)"
@@ -77,7 +78,7 @@ command=("$qemu" -M "$machine")
 # The table's options are a list of words, split here as the shell splits.
 command+=(-m 512 -smp 1 -nic none -nographic -no-reboot $options
     -kernel "$cache/$name/kernel" -initrd "$work/initramfs.cpio"
-    -append "console=$console panic=-1 rdinit=$rdinit quiet")
+    -append "console=$console panic=-1 rdinit=$rdinit quiet${append:+ $append}")
 started=$(date +%s.%N)
 timeout -k 5 "$deadline" "${command[@]}" </dev/null >"$log" 2>&1 &
 qemu_pid=$!

@@ -108,7 +108,9 @@ if [ -n "$patch" ]; then
     patch -s -p1 -d "$work/tree" <"$patch" || { echo "$patch does not apply to $package"; exit 1; }
     tree=$work/tree
 fi
-kmake=(make -s -C "$tree" O="$work/out" ARCH="$arch" "${toolchain[@]}")
+# The kernel's banner names no one's machine, user or hour.
+kmake=(make -s -C "$tree" O="$work/out" ARCH="$arch" "${toolchain[@]}"
+    KBUILD_BUILD_USER=hello KBUILD_BUILD_HOST=hello KBUILD_BUILD_TIMESTAMP="$(cat "$source_dir/version")")
 started=$(date +%s.%N)
 mkdir "$work/out"
 "${kmake[@]}" tinyconfig >"$work/config.log" 2>&1 || { tail -n 20 "$work/config.log"; echo "tinyconfig failed"; exit 1; }

@@ -11,8 +11,8 @@ set(machinery_work ${PROJECT_BINARY_DIR}/kernel/machinery)
 # A table and a cache of stand-ins: the "hang" kernel boots on a qemu that
 # waits for ever, the "absent" one needs a qemu that is not installed.
 file(WRITE ${machinery_work}/kernels.table
-     "hang   | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | -\n"
-     "absent | - | - | - | - | hello-no-such-qemu-system | hello-no-such-package | - | - | ttyS0 | -\n")
+     "hang   | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | - | -\n"
+     "absent | - | - | - | - | hello-no-such-qemu-system | hello-no-such-package | - | - | ttyS0 | - | -\n")
 foreach(name hang absent)
     file(WRITE ${machinery_work}/cache/${name}/kernel "not a kernel\n")
     file(WRITE ${machinery_work}/cache/${name}/version "0\n")

@@ -140,8 +140,9 @@ foreach(platform IN LISTS HELLO_PLATFORM_LIST)
     set_tests_properties(kernel/${platform}/boot PROPERTIES FIXTURES_SETUP kernel-${platform}-boot)
 
     # The register fixture, run under qemu-user instead of a kernel on
-    # purpose, must tell the two apart, and fail.
-    if(register_source)
+    # purpose, must tell the two apart, and fail (where the platform has a
+    # qemu-user at all).
+    if(register_source AND HELLO_PLATFORM_${platform}_EMULATOR)
         add_test(NAME kernel/${platform}/register-fails-under-qemu-user
                  COMMAND bash ${kernel_dir}/machinery/expect.sh 1 "kept its value across"
                          ${HELLO_PLATFORM_${platform}_EMULATOR} -cpu ${HELLO_PLATFORM_${platform}_CPU} ${register})
