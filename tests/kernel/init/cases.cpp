@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::string_view hello_line = "Hello, World!\n";
 
+// The mode of the files the cases make.
+constexpr long file_mode = 0644;
+
 Outcome exit_status(long status)
 {
     return {Outcome::Kind::exited, status};
@@ -88,7 +91,7 @@ struct Written {
 Written read_all(long fd)
 {
     Written written{};
-    char buffer[256];
+    char buffer[Written::kept];
     for (;;) {
         long const count = sys::read(fd, buffer, sizeof(buffer));
         if (count <= 0) {
@@ -150,7 +153,7 @@ Verdict to_pipe(Start start, Outcome want)
 // The same with standard output a new regular file, read back after.
 Verdict to_file(Start start, Outcome want)
 {
-    long const fd = sys::open_file("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    long const fd = sys::open_file("out", O_WRONLY | O_CREAT | O_TRUNC, file_mode);
     if (fd < 0) {
         return failed("cannot create out", fd);
     }
@@ -233,7 +236,7 @@ Verdict closed(Programs const& programs)
 
 Verdict read_only(Programs const& programs)
 {
-    long fd = sys::open_file("expected", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    long fd = sys::open_file("expected", O_WRONLY | O_CREAT | O_TRUNC, file_mode);
     if (fd < 0) {
         return failed("cannot create expected", fd);
     }
@@ -285,16 +288,17 @@ Verdict register_fixture(Programs const& programs)
     return run_on({programs.register_fixture, console_output}, exit_status(0));
 }
 
-// The Case table is at the end of the file; restart's helpers come first.
+// The size of the buffers that read a process's /proc files.
+constexpr std::size_t proc_file_size = 512;
 
 // `pid`'s /proc file `name`, read whole into `buffer` (at most its size less
 // one, and ended by a zero byte); the count, or a negated errno value.
-long read_proc(long pid, std::string_view name, char (&buffer)[512])
+long read_proc(long pid, std::string_view name, char (&buffer)[proc_file_size])
 {
     Line path;
     path.add("/proc/").add(pid).add("/").add(name);
-    char text[64];
     std::string_view const whole = path.text();
+    char text[proc_file_size];
     std::size_t size = 0;
     for (; size < whole.size() && size < sizeof(text) - 1; ++size) {
         text[size] = whole[size];
@@ -310,16 +314,25 @@ long read_proc(long pid, std::string_view name, char (&buffer)[512])
     return count;
 }
 
+// The number a /proc/PID/syscall line opens with, in decimal; -1 where none.
+long leading_number(char const* text, long size)
+{
+    constexpr long base = 10;
+    long number = 0;
+    long i = 0;
+    for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i) {
+        number = number * base + (text[i] - '0');
+    }
+    return i > 0 ? number : -1;
+}
+
 // Whether the program `pid` runs, named hello, is asleep in ppoll: its state
 // in /proc/PID/stat is S (an interruptible sleep, where hello has only its
 // ppoll), and /proc/PID/syscall, where the kernel has it, names ppoll.
 bool asleep_in_ppoll(long pid)
 {
-    char buffer[512];
+    char buffer[proc_file_size];
     long const count = read_proc(pid, "stat", buffer);
-    if (count <= 0) {
-        return false;
-    }
     // "PID (COMM) STATE ...", where COMM may hold anything, a parenthesis
     // too, but is the program's name here.
     long open = 0;
@@ -330,7 +343,7 @@ bool asleep_in_ppoll(long pid)
     while (close > open && buffer[close] != ')') {
         --close;
     }
-    if (close <= open || close + 2 >= count) {
+    if (count <= 0 || close <= open || close + 2 >= count) {
         return false;
     }
     std::string_view const name(&buffer[open + 1], static_cast<std::size_t>(close - open - 1));
@@ -338,18 +351,55 @@ bool asleep_in_ppoll(long pid)
         return false;
     }
     long const calls = read_proc(pid, "syscall", buffer);
-    if (calls == -ENOENT) {
-        // Not in this kernel (it needs CONFIG_HAVE_ARCH_TRACEHOOK): the state
-        // alone tells.
-        return true;
+    // Without the file (the kernel needs CONFIG_HAVE_ARCH_TRACEHOOK for it),
+    // the state alone tells.
+    return calls == -ENOENT || leading_number(buffer, calls) == __NR_ppoll;
+}
+
+constexpr std::size_t block_size = 4096;
+
+// Fills the non-blocking pipe `fd` until it takes no more: whole blocks
+// while they go in, then single bytes. The count of bytes it took.
+long fill(long fd)
+{
+    char block[block_size];
+    for (char& byte : block) {
+        byte = '.';
     }
-    // "NUMBER ARGUMENTS...", the number in decimal.
-    long number = 0;
-    long i = 0;
-    for (; i < calls && buffer[i] >= '0' && buffer[i] <= '9'; ++i) {
-        number = number * 10 + (buffer[i] - '0');
+    long filled = 0;
+    for (long const size : {static_cast<long>(sizeof(block)), 1L}) {
+        for (;;) {
+            long const count = sys::write(fd, block, size);
+            if (count <= 0) {
+                break;
+            }
+            filled += count;
+        }
     }
-    return i > 0 && number == __NR_ppoll;
+    return filled;
+}
+
+// Reads the non-blocking pipe `fd` to its end, waiting for the program
+// meanwhile (until its deadline); what came after the first `filled` bytes.
+Written drain(long fd, Child& child, long filled)
+{
+    Written after{};
+    char block[block_size];
+    long total = 0;
+    for (;;) {
+        long const count = sys::read(fd, block, sizeof(block));
+        if (count == -EAGAIN && child.pause()) {
+            continue;
+        }
+        if (count <= 0) {
+            return after;
+        }
+        for (long i = 0; i < count; ++i, ++total) {
+            if (total >= filled) {
+                after.take(&block[i], 1);
+            }
+        }
+    }
 }
 
 // Standard output a pipe that is full and non-blocking: the program's write
@@ -365,22 +415,7 @@ Verdict restart(Programs const& programs)
     if (long const error = sys::make_pipe(fds, O_NONBLOCK); error < 0) {
         return failed("no pipe", error);
     }
-    char block[4096];
-    for (char& byte : block) {
-        byte = '.';
-    }
-    // Whole blocks while they go in, then single bytes, until the pipe takes
-    // no more.
-    long filled = 0;
-    for (long const size : {static_cast<long>(sizeof(block)), 1L}) {
-        for (;;) {
-            long const count = sys::write(fds[1], block, size);
-            if (count <= 0) {
-                break;
-            }
-            filled += count;
-        }
-    }
+    long const filled = fill(fds[1]);
     Child child({programs.hello, fds[1]});
     sys::close(fds[1]);
     Verdict verdict{};
@@ -397,23 +432,8 @@ Verdict restart(Programs const& programs)
         }
         sys::kill(child.pid(), SIGCONT);
     }
-    // What came after the filling bytes.
-    Written after{};
-    long total = 0;
-    while (verdict.kind == Verdict::Kind::ok) {
-        long const count = sys::read(fds[0], block, sizeof(block));
-        if (count == -EAGAIN && child.pause()) {
-            continue;
-        }
-        if (count <= 0) {
-            break;
-        }
-        for (long i = 0; i < count; ++i, ++total) {
-            if (total >= filled) {
-                after.take(&block[i], 1);
-            }
-        }
-    }
+    Written const after =
+        verdict.kind == Verdict::Kind::ok ? drain(fds[0], child, filled) : Written{};
     sys::close(fds[0]);
     Outcome const outcome = child.wait_until_ended();
     if (verdict.kind != Verdict::Kind::ok) {

@@ -17,6 +17,18 @@ namespace {
 
 using platform::sys::kernel_sigset;
 
+// A wait status, as wait4 leaves it (the kernel's kernel/exit.c): the signal
+// that ended the process in the low seven bits, or 0x7f there for one that
+// stopped; otherwise the exit status in the next byte.
+constexpr unsigned signal_bits = 0x7fU;
+constexpr unsigned stopped_mark = 0x7fU;
+constexpr unsigned status_shift = 8U;
+constexpr unsigned byte_bits = 0xffU;
+
+// How a process that could not become its program ends, as a shell reports
+// a program it could not run.
+constexpr int not_run = 127;
+
 kernel_sigset child_signals()
 {
     kernel_sigset set = platform::sys::sigset_of(SIGCHLD);
@@ -45,8 +57,7 @@ void disarm_deadline()
 
 // What the new process does: takes its standard output and signal state as
 // `start` says, and becomes the program. Only a failed execve comes back, and
-// the process then exits with 127, as a shell reports a program it could not
-// run.
+// the process then exits with not_run.
 [[noreturn]] void become(Start const& start)
 {
     if (start.output == closed_output) {
@@ -69,21 +80,21 @@ void disarm_deadline()
     char const* const envp[] = {nullptr};
     sys::call(__NR_execve, reinterpret_cast<long>(start.program), reinterpret_cast<long>(argv),
               reinterpret_cast<long>(envp));
-    platform::exit_process(127);
+    platform::exit_process(not_run);
 }
 
 Outcome outcome_of(int status)
 {
     auto const bits = static_cast<unsigned>(status);
-    if ((bits & 0x7fU) == 0) {
-        return {Outcome::Kind::exited, static_cast<long>((bits >> 8U) & 0xffU)};
+    if ((bits & signal_bits) == 0) {
+        return {Outcome::Kind::exited, static_cast<long>((bits >> status_shift) & byte_bits)};
     }
-    return {Outcome::Kind::killed, static_cast<long>(bits & 0x7fU)};
+    return {Outcome::Kind::killed, static_cast<long>(bits & signal_bits)};
 }
 
 bool stopped(int status)
 {
-    return (static_cast<unsigned>(status) & 0xffU) == 0x7fU;
+    return (static_cast<unsigned>(status) & byte_bits) == stopped_mark;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/stream.hpp"
 
+#include <limits>
+
 namespace init {
 
 Line& Line::add(std::string_view text)
@@ -17,16 +19,17 @@ Line& Line::add(std::string_view text)
 
 Line& Line::add(long number)
 {
+    constexpr long base = 10;
     if (number < 0) {
         add("-");
     }
     // The digits from the last, without negating the most negative number.
-    char digits[24];
+    char digits[std::numeric_limits<long>::digits10 + 1];
     std::size_t count = 0;
     do {
-        long const digit = number % 10;
+        long const digit = number % base;
         digits[count++] = static_cast<char>('0' + (digit < 0 ? -digit : digit));
-        number /= 10;
+        number /= base;
     } while (number != 0);
     while (count > 0) {
         add(std::string_view(&digits[--count], 1));
@@ -38,6 +41,8 @@ Line& Line::add_bytes(std::span<char const> bytes)
 {
     static constexpr std::size_t shown = 48;
     static constexpr char hex[] = "0123456789abcdef";
+    static constexpr unsigned char first_printable = ' ';
+    static constexpr unsigned char delete_character = 0x7f;
     add("\"");
     for (std::size_t i = 0; i < bytes.size() && i < shown; ++i) {
         auto const byte = static_cast<unsigned char>(bytes[i]);
@@ -46,7 +51,7 @@ Line& Line::add_bytes(std::span<char const> bytes)
         } else if (byte == '"' || byte == '\\') {
             char const escaped[] = {'\\', static_cast<char>(byte)};
             add(std::string_view(escaped, 2));
-        } else if (byte >= ' ' && byte < 0x7f) {
+        } else if (byte >= first_printable && byte < delete_character) {
             add(std::string_view(&bytes[i], 1));
         } else {
             char const escaped[] = {'\\', 'x', hex[byte >> 4U], hex[byte & 0xfU]};

@@ -35,12 +35,18 @@ using namespace init;
 // about.
 constexpr long character_device = 0020000;
 
-// The kernel's encoding of a device number, for mknod: the minor number's
-// low byte, then the major number (include/linux/kdev_t.h, new_encode_dev).
+// The kernel's encoding of a device number, for mknod, where both numbers
+// are below 256: the minor number in the low byte and the major number in
+// the next (include/linux/kdev_t.h, new_encode_dev).
 constexpr long device(long major, long minor)
 {
-    return (minor & 0xff) | (major << 8) | ((minor & ~0xff) << 12);
+    constexpr long major_shift = 8;
+    return minor | (major << major_shift);
 }
+
+// What the command line may hold, in bytes and in words.
+constexpr long command_line_size = 4096;
+constexpr long most_words = 32;
 
 void fail_setup(std::string_view what, long error)
 {
@@ -75,8 +81,8 @@ void set_up_machine()
 }
 
 // The words of this process's command line, from /proc/self/cmdline, each
-// ended by a zero byte in `buffer`; their count, at most `most`.
-long arguments(char (&buffer)[4096], char const* (&words)[32])
+// ended by a zero byte in `buffer`; their count, at most most_words.
+long arguments(char (&buffer)[command_line_size], char const* (&words)[most_words])
 {
     long const fd = sys::open_file("/proc/self/cmdline", O_RDONLY);
     if (fd < 0) {
@@ -94,7 +100,7 @@ long arguments(char (&buffer)[4096], char const* (&words)[32])
     sys::close(fd);
     buffer[size] = '\0';
     long count = 0;
-    for (long i = 0; i < size && count < 32; ++count) {
+    for (long i = 0; i < size && count < most_words; ++count) {
         words[count] = buffer + i;
         while (i < size && buffer[i] != '\0') {
             ++i;
@@ -120,8 +126,8 @@ void main()
 {
     bool const boot = sys::call(__NR_getpid) == 1;
     Programs programs{"/hello", "/register"};
-    char buffer[4096];
-    char const* words[32];
+    char buffer[command_line_size];
+    char const* words[most_words];
     long count = 0;
     if (boot) {
         set_up_machine();

@@ -23,18 +23,27 @@
 
 namespace {
 
+// What a register holds before the call: a value that no kernel leaves
+// there by chance, numbered after the register.
+constexpr unsigned long marker_base = 0x5a5a'1234'0000'0000UL;
+
 constexpr unsigned long marker(unsigned long n)
 {
-    return 0x5a5a'1234'0000'0000UL | n;
+    return marker_base | n;
 }
+
+// The carry and a byte count, bits xer keeps; what it holds before the call
+// is read back, whatever bits the processor keeps of it.
+constexpr unsigned long xer_marker = 0x2000'0011;
 
 }  // namespace
 
 void main()
 {
-    using fixture::changed;
     register unsigned long r0 asm("r0") = __NR_getpid;
     register unsigned long r3 asm("r3");  // NOLINT(cppcoreguidelines-init-variables)
+    // NOLINTBEGIN(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers): register
+    // numbers
     register unsigned long r4 asm("r4") = marker(4);
     register unsigned long r5 asm("r5") = marker(5);
     register unsigned long r6 asm("r6") = marker(6);
@@ -44,10 +53,9 @@ void main()
     register unsigned long r10 asm("r10") = marker(10);
     register unsigned long r11 asm("r11") = marker(11);
     register unsigned long r12 asm("r12") = marker(12);
-    unsigned long ctr = marker(100);
-    // The carry and a byte count, bits xer keeps; what it holds before the
-    // call is read back, whatever bits the processor keeps of it.
-    unsigned long xer = 0x2000'0011;
+    unsigned long ctr = marker(99);
+    // NOLINTEND(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers)
+    unsigned long xer = xer_marker;
     unsigned long xer_before = 0;
     // Every register is an input and an output: the compiler reads back
     // whatever the call left in it.
@@ -64,18 +72,14 @@ void main()
                  : "ctr", "xer", "cr0", "memory");
     // Read back at once: a register variable holds its register's value
     // only at the asm statement, and the reports below make calls.
-    unsigned long const after[] = {r0, r4, r5, r6, r7, r8, r9, r10, r11, r12, ctr, xer};
-    bool all = changed("r0", "sc", __NR_getpid, after[0]);
-    all = changed("r4", "sc", marker(4), after[1]) && all;
-    all = changed("r5", "sc", marker(5), after[2]) && all;
-    all = changed("r6", "sc", marker(6), after[3]) && all;
-    all = changed("r7", "sc", marker(7), after[4]) && all;
-    all = changed("r8", "sc", marker(8), after[5]) && all;
-    all = changed("r9", "sc", marker(9), after[6]) && all;
-    all = changed("r10", "sc", marker(10), after[7]) && all;
-    all = changed("r11", "sc", marker(11), after[8]) && all;
-    all = changed("r12", "sc", marker(12), after[9]) && all;
-    all = changed("ctr", "sc", marker(100), after[10]) && all;
-    all = changed("xer", "sc", xer_before, after[11]) && all;
-    platform::exit_process(all ? 0 : 1);
+    // NOLINTBEGIN(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers): register
+    // numbers
+    fixture::Watched const watched[] = {
+        {"r0", __NR_getpid, r0},  {"r4", marker(4), r4},    {"r5", marker(5), r5},
+        {"r6", marker(6), r6},    {"r7", marker(7), r7},    {"r8", marker(8), r8},
+        {"r9", marker(9), r9},    {"r10", marker(10), r10}, {"r11", marker(11), r11},
+        {"r12", marker(12), r12}, {"ctr", marker(99), ctr}, {"xer", xer_before, xer},
+    };
+    // NOLINTEND(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers)
+    platform::exit_process(fixture::all_changed(watched, "sc") ? 0 : 1);
 }

@@ -9,37 +9,48 @@
 #include "platform/syscall.hpp"
 
 #include <asm/unistd.h>
+#include <string_view>
 
 namespace fixture {
 
-inline void say(char const* text, long length)
+inline void say(std::string_view text)
 {
-    platform::sys::call(__NR_write, 1, reinterpret_cast<long>(text), length);
+    platform::sys::call(__NR_write, 1, reinterpret_cast<long>(text.data()),
+                        static_cast<long>(text.size()));
 }
 
-template <long size>
-void say(char const (&text)[size])
-{
-    say(text, size - 1);
-}
-
-// Reports REGISTER, which the kernel changes across INSTRUCTION: true when
-// it did.
-template <long register_size, long instruction_size>
-bool changed(char const (&name)[register_size], char const (&instruction)[instruction_size],
-             unsigned long before, unsigned long after)
+// Reports a register the kernel changes across `instruction`: true when it
+// did.
+inline bool changed(std::string_view name, std::string_view instruction, unsigned long before,
+                    unsigned long after)
 {
     say(name);
-    if (before == after) {
-        say(" kept its value across ");
-        say(instruction);
-        say("\n");
-        return false;
-    }
-    say(" changed across ");
+    // Each a view of its own, whose length is known where it is written: a
+    // view made of the choice of the two would measure it with strlen.
+    std::string_view const kept = " kept its value across ";
+    std::string_view const other = " changed across ";
+    say(before == after ? kept : other);
     say(instruction);
     say("\n");
-    return true;
+    return before != after;
+}
+
+// A register, what it held before the call and after it.
+struct Watched {
+    std::string_view name;
+    unsigned long before;
+    unsigned long after;
+};
+
+// Reports every one of `watched`: true when every one changed.
+template <unsigned long count>
+bool all_changed(Watched const (&watched)[count], std::string_view instruction)
+{
+    bool all = true;
+    for (Watched const& one : watched) {
+        all = changed(one.name, instruction, one.before, one.after) && all;
+    }
+    return all;
 }
 
 }  // namespace fixture
