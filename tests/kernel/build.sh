@@ -14,8 +14,9 @@
 # must be in the final .config: olddefconfig drops an option whose
 # dependencies are off without a word. It is built out of tree, in a scratch
 # folder of the cache, and leaves CACHE/NAME/ holding kernel (the image qemu
-# loads), version (the kernel's release), key (what it was built from),
-# size (the image's bytes) and seconds (how long the build took). It is kept
+# loads), config (its final configuration), version (the kernel's release),
+# key (what it was built from), size (the image's bytes) and seconds (how
+# long the build took). It is kept
 # while the key is the same: the source package's version, the fragments,
 # the patch, the build column and the compiler's --version, so that a change
 # to any of them builds it again.
@@ -154,6 +155,7 @@ esac
 rm -rf "$out.new"
 mkdir "$out.new"
 cp "$image" "$out.new/kernel"
+cp "$work/out/.config" "$out.new/config"
 cat "$work/out/include/config/kernel.release" >"$out.new/version"
 echo "$key" >"$out.new/key"
 wc -c <"$image" | tr -d ' ' >"$out.new/size"

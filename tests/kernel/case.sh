@@ -3,8 +3,9 @@
 #
 #   case.sh CONSOLE_LOG CASE
 #
-# passes when init.sh reported "CASE ok"; for the terminal case the line
-# must also have come out on the console, exactly, between its two reports.
+# passes when the harness (init/) reported "CASE ok"; for the terminal case
+# the line must also have come out on the console, exactly, between its two
+# reports.
 # With no log (the boot skipped) it skips (77), or fails where
 # HELLO_REQUIRE_TOOLS=1.
 set -uo pipefail
