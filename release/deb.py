@@ -27,8 +27,11 @@ import hashlib
 import os
 import shutil
 import subprocess
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The modules beside it are read, and leave no compiled copy in the tree.
+sys.dont_write_bytecode = True
 import compress  # noqa: E402
 import project  # noqa: E402
 

@@ -23,6 +23,7 @@ them beside the folder as checksums.md, to be copied into docs/release.md.
 """
 
 import argparse
+import concurrent.futures
 import hashlib
 import json
 import os
@@ -33,6 +34,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+# The modules beside it are read, and leave no compiled copy in the tree.
+sys.dont_write_bytecode = True
 import apt_repo  # noqa: E402
 import deb  # noqa: E402
 import gpg  # noqa: E402
@@ -165,13 +168,15 @@ def main():
     if packages:
         apt_repo.add(os.path.join(dist, "apt"), [os.path.join(dist, path) for _, _, _, path, _ in packages])
 
-    # The RPM packages, in the dnf and zypper repository.
-    rpm_folder = os.path.join(dist, "rpm")
-    for platform in platforms:
-        if platform["rpm"]:
-            built = rpm.build(platform["binary"], arguments.manual, version, platform["rpm"],
-                              os.path.join(rpm_folder, rpm_repo.PACKAGES), mtime, url)
-            packages.append(("rpm", platform["rpm"], f"{version}-1", os.path.relpath(built, dist), platform["name"]))
+    # The RPM packages, in the dnf and zypper repository; a few rpmbuilds at
+    # once, each in a folder of its own.
+    rpm_platforms = [platform for platform in platforms if platform["rpm"]]
+    rpm_packages = os.path.join(dist, "rpm", rpm_repo.PACKAGES)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        built = pool.map(lambda platform: rpm.build(platform["binary"], arguments.manual, version, platform["rpm"],
+                                                    rpm_packages, mtime, url), rpm_platforms)
+        for platform, path in zip(rpm_platforms, built):
+            packages.append(("rpm", platform["rpm"], f"{version}-1", os.path.relpath(path, dist), platform["name"]))
     repositories.make(dist, mtime, url, gpg_key)
 
     layout = os.path.join(arguments.stage, "image")

@@ -51,5 +51,6 @@ def rpmsign(key, packages):
     if not shutil.which("rpmsign"):
         raise SystemExit("HELLO_GPG_KEY is set, but rpmsign is not installed: apt-get install rpm")
     subprocess.run(["rpmsign", "--addsign", "--define", f"_gpg_name {key}", "--define", f"__gpg {shutil.which('gpg')}",
-                    "--define", "_gpg_digest_algo sha512", *packages],
+                    "--define", "_gpg_digest_algo sha512",
+                    "--define", "_gpg_sign_cmd_extra_args --no-auto-check-trustdb", *packages],
                    check=True, stdout=subprocess.DEVNULL)

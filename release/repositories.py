@@ -21,13 +21,17 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+# The modules beside it are read, and leave no compiled copy in the tree.
+sys.dont_write_bytecode = True
 import apt_repo  # noqa: E402
 import gpg  # noqa: E402
 import rpm_repo  # noqa: E402
 
 
 def make(folder, mtime, url, key):
-    """Indexes and signs FOLDER/apt and FOLDER/rpm, each where it exists."""
+    """Indexes and signs FOLDER/apt and FOLDER/rpm, each where it exists;
+    returns those it made."""
+    made = []
     apt = os.path.join(folder, "apt")
     if os.path.isdir(apt):
         apt_repo.index(apt, mtime)
@@ -35,9 +39,12 @@ def make(folder, mtime, url, key):
             apt_repo.sign(apt, key)
         else:
             apt_repo.unsign(apt)
+        made.append("apt/")
     rpm = os.path.join(folder, "rpm")
     if os.path.isdir(rpm):
         rpm_repo.index(rpm, mtime, url, key)
+        made.append("rpm/")
+    return made
 
 
 def main():
@@ -60,8 +67,10 @@ def main():
     if rpms:
         rpm_repo.add(os.path.join(arguments.folder, "rpm"), rpms)
     key = gpg.key_from_environment()
-    make(arguments.folder, mtime, arguments.url.rstrip("/"), key)
-    print(f"{arguments.folder}: apt/ and rpm/ indexed{', signed' if key else ', unsigned'}")
+    made = make(arguments.folder, mtime, arguments.url.rstrip("/"), key)
+    if not made:
+        raise SystemExit(f"{arguments.folder} holds neither apt/ nor rpm/")
+    print(f"{arguments.folder}: {' and '.join(made)} indexed, {'signed' if key else 'unsigned'}")
 
 
 if __name__ == "__main__":

@@ -23,9 +23,12 @@ import argparse
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The modules beside it are read, and leave no compiled copy in the tree.
+sys.dont_write_bytecode = True
 import compress  # noqa: E402
 import project  # noqa: E402
 
