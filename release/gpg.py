@@ -9,6 +9,7 @@ of a release that two builds with the same key do not share."""
 import os
 import shutil
 import subprocess
+import sys
 
 
 def key_from_environment():
@@ -45,12 +46,19 @@ def export(key, target, armor):
 
 def rpmsign(key, packages):
     """Signs each RPM package in place. rpmsign runs %__gpg, /usr/bin/gpg2 by
-    default, which Debian does not ship: it is told to run gpg."""
+    default, which Debian does not ship: it is told to run gpg. It warns, once
+    a package, that it cannot tell gpg the terminal where none is, which
+    gpg needs only to ask for a passphrase: that line is left out."""
     if not packages:
         return
     if not shutil.which("rpmsign"):
         raise SystemExit("HELLO_GPG_KEY is set, but rpmsign is not installed: apt-get install rpm")
-    subprocess.run(["rpmsign", "--addsign", "--define", f"_gpg_name {key}", "--define", f"__gpg {shutil.which('gpg')}",
-                    "--define", "_gpg_digest_algo sha512",
-                    "--define", "_gpg_sign_cmd_extra_args --no-auto-check-trustdb", *packages],
-                   check=True, stdout=subprocess.DEVNULL)
+    result = subprocess.run(["rpmsign", "--addsign", "--define", f"_gpg_name {key}",
+                             "--define", f"__gpg {shutil.which('gpg')}", "--define", "_gpg_digest_algo sha512",
+                             "--define", "_gpg_sign_cmd_extra_args --no-auto-check-trustdb", *packages],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    said = [line for line in result.stderr.splitlines() if not line.startswith("warning: Could not set GPG_TTY")]
+    if said:
+        print("\n".join(said), file=sys.stderr)
+    if result.returncode != 0:
+        raise SystemExit(f"rpmsign failed, with the key {key}")

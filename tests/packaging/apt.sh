@@ -113,22 +113,26 @@ left=$(cd "$root/var/lib/dpkg/info" && ls | { grep '^hello[.:]' || true; } | tr 
 [ -z "$left" ] || fail "dpkg still keeps: $left"
 echo "apt-get purge left nothing"
 
-# Every architecture's package, as apt lists and downloads it.
+# Every architecture's package, as apt lists and downloads it: all at once.
 printf 'APT::Architectures { %s };\n' "$(printf '"%s"; ' "${architectures[@]}")" > "$root/etc/apt/apt.conf.d/90architectures"
 in_root apt-get update > "$scratch/update.log" 2>&1 || fail "apt-get update: $(cat "$scratch/update.log")"
+wanted=()
+for debian in "${architectures[@]}"; do
+    wanted+=("hello:$debian=$version")
+done
+in_root apt-cache show "${wanted[@]}" > "$scratch/listed" 2>&1 || fail "apt-cache show: $(cat "$scratch/listed")"
+mkdir "$root/tmp/downloads"
+in_root sh -c 'cd /tmp/downloads && apt-get download "$@"' download "${wanted[@]}" > "$scratch/download.log" 2>&1 ||
+    fail "apt-get download: $(cat "$scratch/download.log")"
 for platform in "$@"; do
     IFS='|' read -r name debian binary <<< "$platform"
     [ -n "$debian" ] || continue
-    listed=$(in_root apt-cache show "hello:$debian=$version" 2>&1) || fail "$debian: apt-cache show: $listed"
-    grep -qx "Filename: pool/main/h/hello/hello_${version}_$debian.deb" <<< "$listed" ||
-        fail "$debian: apt lists: $listed"
-    in_root sh -c "cd /tmp && apt-get download hello:$debian=$version" > "$scratch/download.log" 2>&1 ||
-        fail "$debian: apt-get download: $(cat "$scratch/download.log")"
-    dpkg-deb --fsys-tarfile "$root/tmp/hello_${version}_$debian.deb" | tar -xOf - ./usr/bin/hello > "$scratch/hello"
+    grep -qx "Filename: pool/main/h/hello/hello_${version}_$debian.deb" "$scratch/listed" ||
+        fail "$debian: apt lists no hello_${version}_$debian.deb: $(cat "$scratch/listed")"
+    dpkg-deb --fsys-tarfile "$root/tmp/downloads/hello_${version}_$debian.deb" | tar -xOf - ./usr/bin/hello > "$scratch/hello"
     cmp -s "$scratch/hello" "$binary" || fail "$debian: the package apt downloads does not hold $binary"
-    rm "$root/tmp/hello_${version}_$debian.deb"
 done
-rm "$root/etc/apt/apt.conf.d/90architectures"
+rm -r "$root/etc/apt/apt.conf.d/90architectures" "$root/tmp/downloads"
 echo "apt lists and downloads the package of ${#architectures[@]} architecture(s), each holding its platform's executable"
 
 # The refusals. Each case serves a copy of the signed repository, changed,

@@ -117,14 +117,17 @@ left=$(diff "$scratch/before" "$scratch/after" || true)
 [ ! -e "$root/usr/share/licenses/hello" ] || fail "dnf remove left /usr/share/licenses/hello"
 echo "dnf remove left nothing"
 
-# Every architecture's package, as dnf lists it and finds it.
+# Every architecture's package, as dnf lists it and finds it: all at once.
+dnf_in "$root" --quiet list --available --showduplicates hello > "$scratch/listed" 2>&1 ||
+    fail "dnf list: $(cat "$scratch/listed")"
+dnf_in "$root" --quiet repoquery --location "hello-$version-1" > "$scratch/locations" 2>&1 ||
+    fail "dnf repoquery --location: $(cat "$scratch/locations")"
 for platform in "$@"; do
     IFS='|' read -r name arch binary <<< "$platform"
     [ -n "$arch" ] || continue
-    listed=$(dnf_in "$root" --quiet list --available --showduplicates "hello.$arch" 2>&1) || fail "$arch: dnf list: $listed"
-    grep -qE "^hello\.$arch +$version-1 " <<< "$listed" || fail "$arch: dnf lists: $listed"
-    location=$(dnf_in "$root" --quiet repoquery --location "hello-$version-1.$arch" 2>&1) ||
-        fail "$arch: dnf repoquery --location: $location"
+    grep -qE "^hello\.$arch +$version-1 " "$scratch/listed" || fail "$arch: dnf lists: $(cat "$scratch/listed")"
+    location=$(grep -E "/hello-$version-1\.$arch\.rpm$" "$scratch/locations") ||
+        fail "$arch: dnf finds the package nowhere: $(cat "$scratch/locations")"
     curl -fsS --max-time 10 "$location" -o "$scratch/hello.rpm" || fail "$arch: cannot fetch $location"
     rm -rf "$scratch/extracted"
     mkdir "$scratch/extracted"
