@@ -5,7 +5,8 @@
 # and its Installed-Size is what dpkg-gencontrol counts for its files;
 # installed with dpkg into an empty root, /usr/bin/hello is the platform's
 # build byte for byte and prints the line, under the platform's qemu where
-# it is not the host's, and man reads the page; purged again, nothing of it
+# it is not the host's (a platform no emulator here runs, x32, is not run),
+# and man reads the page; purged again, nothing of it
 # is left.
 # Usage: deb.sh SOURCE_DIR BUILD_DIR VERSION [NAME|DEBIAN|BINARY|QEMU|CPU]...
 source "$(dirname "$0")/common.sh"
@@ -97,14 +98,21 @@ for platform in "$@"; do
     cmp -s "$root/usr/bin/hello" "$binary" || fail "$debian: /usr/bin/hello is not $binary"
     [ "$(stat -c %a "$root/usr/bin/hello")" = 755 ] || fail "$debian: /usr/bin/hello has mode $(stat -c %a "$root/usr/bin/hello")"
     status=0
+    ran=ran
     if [ "$name" = amd64 ]; then
         timeout 5 "$root/usr/bin/hello" > "$scratch/out" || status=$?
-    else
+    elif [ -n "$qemu" ]; then
         command -v "$qemu" > /dev/null || unavailable "$qemu is not installed"
         timeout 5 "$qemu" -cpu "$cpu" "$root/usr/bin/hello" > "$scratch/out" || status=$?
+    else
+        # No emulator here runs it (x32): that the installed file is the
+        # build, byte for byte, is what can be checked.
+        ran="not run (no emulator here runs it)"
     fi
-    [ "$status" = 0 ] || fail "$debian: /usr/bin/hello: exit status $status (124: no end within 5 s)"
-    cmp -s "$scratch/out" "$scratch/expected" || fail "$debian: /usr/bin/hello wrote: $(od -c "$scratch/out")"
+    if [ "$ran" = ran ]; then
+        [ "$status" = 0 ] || fail "$debian: /usr/bin/hello: exit status $status (124: no end within 5 s)"
+        cmp -s "$scratch/out" "$scratch/expected" || fail "$debian: /usr/bin/hello wrote: $(od -c "$scratch/out")"
+    fi
 
     page=$(MANPAGER=cat MANWIDTH=80 timeout 5 man -l "$root/usr/share/man/man1/hello.1.gz" 2> "$scratch/man.err") ||
         fail "$debian: man -l: $(cat "$scratch/man.err")"
@@ -119,5 +127,5 @@ for platform in "$@"; do
     [ -z "$left" ] || fail "$debian: left after purge: $left"
     left=$(cd "$root/var/lib/dpkg/info" && ls | { grep -vx format || true; } | tr '\n' ' ')
     [ -z "$left" ] || fail "$debian: dpkg still keeps: $left"
-    echo "$debian: installed, ran, read its manual, purged, nothing left"
+    echo "$debian: installed, $ran, read its manual, purged, nothing left"
 done
