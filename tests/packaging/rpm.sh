@@ -21,6 +21,10 @@ for tool in rpm rpm2cpio cpio rpmlint rpmsign createrepo_c python3 gzip; do
 done
 packages=$build/dist/rpm/packages
 config=$source_dir/release/rpm/rpmlint.toml
+# rpm keeps its database under $HOME (Debian's rpm), and rpmlint its
+# spelling dictionaries: the test's own.
+export HOME=$scratch/home
+mkdir "$HOME"
 
 expected=()
 for platform in "$@"; do
@@ -55,20 +59,20 @@ for platform in "$@"; do
 done
 echo "${#expected[@]} package(s), each holding its platform's executable, the page gzipped and the licence, built at $epoch"
 
-# rpmlint, on the packages as a release with a key signs them. Its rpm
-# database and its spelling dictionaries are the test's own ($HOME).
+# rpmlint, on the packages as a release with a key signs them, the key in
+# the test's rpm database.
 throwaway_key signer
-mkdir -p "$scratch/www" "$scratch/home"
+mkdir "$scratch/www"
 cp -a "$build/dist/rpm" "$scratch/www/rpm"
 GNUPGHOME=$signer_home HELLO_GPG_KEY=$signer_key timeout 120 \
     python3 "$source_dir/release/repositories.py" "$scratch/www" --url http://127.0.0.1 > /dev/null
 gpg --homedir "$signer_home" --armor --export "$signer_key" > "$scratch/key.asc"
-HOME=$scratch/home rpm --import "$scratch/key.asc"
-report=$(HOME=$scratch/home timeout 120 rpmlint -c "$config" "$scratch"/www/rpm/packages/*.rpm 2>&1) ||
+rpm --import "$scratch/key.asc"
+report=$(timeout 120 rpmlint -c "$config" "$scratch"/www/rpm/packages/*.rpm 2>&1) ||
     fail "rpmlint: $report"
 grep -q " 0 errors, 0 warnings, 0 badness;" <<< "$report" || fail "rpmlint: $report"
 echo "rpmlint, with release/rpm/rpmlint.toml: nothing to report in ${#expected[@]} signed package(s)"
-report=$(HOME=$scratch/home timeout 120 rpmlint "$scratch/www/rpm/packages/${expected[0]}" 2>&1 || true)
+report=$(timeout 120 rpmlint "$scratch/www/rpm/packages/${expected[0]}" 2>&1 || true)
 while read -r filter; do
     grep -qE -- "$filter" <<< "$report" || fail "rpmlint.toml filters \"$filter\", which rpmlint no longer reports: $report"
 done < <(python3 -c 'import sys, tomllib
