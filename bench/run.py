@@ -149,7 +149,7 @@ def platforms_measured(descriptions):
         name, oci, qemu, cpu, path = description.split("|")
         found = shutil.which(qemu)
         platforms.append({
-            "name": name, "oci": oci, "cpu": cpu.split(",")[0], "size_bytes": os.stat(path).st_size,
+            "name": name, "oci": oci, "cpu": cpu.split(",")[0] or "-", "size_bytes": os.stat(path).st_size,
             "instructions": emulated_instructions(found, cpu, path) if found else None,
         })
     return platforms

@@ -1,10 +1,18 @@
 # The release: `cmake --build build --target dist` writes build/dist/ for
 # every configured platform, by release/dist.py (the executables, the Debian
-# packages, the image as one tar, SHA256SUMS and its signature), and prints
-# docs/release.md's checksum table. It needs Python 3, as the image does, and
-# dpkg-deb for the packages.
+# packages and their APT repository, the RPM packages and their dnf and
+# zypper repository, the image as one tar, the SPDX document, SHA256SUMS and
+# its signature), and prints docs/release.md's checksum table. It needs
+# Python 3, as the image does, dpkg-deb and apt-ftparchive for the Debian
+# packages, rpmbuild and createrepo_c for the RPM ones.
 # The time written into the packages and the image where SOURCE_DATE_EPOCH
 # is unset is HELLO_SOURCE_DATE_EPOCH, which the image uses too.
+# HELLO_REPOSITORY_URL is where the release folder is to be published: the
+# repositories' hello.repo, the RPM packages' URL and the SPDX document's
+# download locations name it. Its default is where a release built here is
+# served for a try (docs/release.md).
+set(HELLO_REPOSITORY_URL "http://127.0.0.1:8000" CACHE STRING
+    "The address the release folder (build/dist) is published at")
 
 if(Python3_FOUND AND NOT HELLO_CROSS_BUILD)
     set(dist_arguments)
@@ -12,14 +20,14 @@ if(Python3_FOUND AND NOT HELLO_CROSS_BUILD)
     foreach(platform IN LISTS HELLO_PLATFORM_LIST)
         set(row HELLO_PLATFORM_${platform})
         list(APPEND dist_arguments
-             "--platform=${platform}|${${row}_BINARY}|${${row}_DEBIAN}|${${row}_OCI_NAME}|${${row}_CXX}|${${row}_LINKER}")
+             "--platform=${platform}|${${row}_BINARY}|${${row}_DEBIAN}|${${row}_RPM}|${${row}_OCI_NAME}|${${row}_CXX}|${${row}_LINKER}")
         list(APPEND dist_depends ${${row}_TARGET})
     endforeach()
     add_custom_target(dist
         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/release/dist.py
                 ${PROJECT_BINARY_DIR}/dist ${PROJECT_BINARY_DIR}/release
                 --version ${PROJECT_VERSION} --manual ${PROJECT_SOURCE_DIR}/man/hello.1
-                --epoch ${HELLO_SOURCE_DATE_EPOCH} ${dist_arguments}
+                --epoch ${HELLO_SOURCE_DATE_EPOCH} --url ${HELLO_REPOSITORY_URL} ${dist_arguments}
                 --image ${HELLO_IMAGE_ANNOTATIONS}
         DEPENDS ${dist_depends}
         VERBATIM)

@@ -10,33 +10,33 @@ should put in place (the gzipped manual page, copyright and changelog under
 /usr/share/doc, lintian's override). Staging the tree here and calling
 dpkg-deb keeps every byte fixed: every file and folder is owned by root
 (--root-owner-group), has mode 0644 or 0755 and the time SOURCE_DATE_EPOCH,
-which dpkg-deb also writes into the ar container; the gzip streams record no
-name and that same time.
+which dpkg-deb also writes into the ar container; the gzipped files are what
+gzip -9n writes, with no name and no time in them.
 
 The package follows Debian Policy's "Binary packages": /usr/bin/hello, its
 manual page gzipped under /usr/share/man/man1, and under /usr/share/doc/hello
 the machine-readable copyright file and the changelog, gzipped. It has no
-dependency, since the executable needs nothing from the system.
+dependency, since the executable needs nothing from the system, and it is
+Multi-Arch: foreign, since it does the same for a package of any architecture
+that might depend on it. Its Maintainer is the copyright file's
+Upstream-Contact.
 """
 
 import argparse
-import gzip
 import hashlib
 import os
 import shutil
 import subprocess
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The modules beside it are read, and leave no compiled copy in the tree.
+sys.dont_write_bytecode = True
+import compress  # noqa: E402
+import project  # noqa: E402
 
 
-def gzipped(source, mtime):
-    """The file's content gzipped at the highest level with no name and the
-    given time in its header, as gzip -9n would write it."""
-    with open(source, "rb") as f:
-        return gzip.compress(f.read(), compresslevel=9, mtime=mtime)
-
-
-def stage(root, binary, manual, mtime):
+def stage(root, binary, manual):
     """The package's files under root, each as (path, mode, content)."""
     with open(binary, "rb") as f:
         executable = f.read()
@@ -46,9 +46,9 @@ def stage(root, binary, manual, mtime):
         overrides = f.read()
     files = [
         ("usr/bin/hello", 0o755, executable),
-        ("usr/share/man/man1/hello.1.gz", 0o644, gzipped(manual, mtime)),
+        ("usr/share/man/man1/hello.1.gz", 0o644, compress.gzip_file(manual)),
         ("usr/share/doc/hello/copyright", 0o644, copyright_text),
-        ("usr/share/doc/hello/changelog.gz", 0o644, gzipped(os.path.join(HERE, "debian", "changelog"), mtime)),
+        ("usr/share/doc/hello/changelog.gz", 0o644, compress.gzip_file(os.path.join(HERE, "debian", "changelog"))),
         ("usr/share/lintian/overrides/hello", 0o644, overrides),
     ]
     for path, mode, content in files:
@@ -61,17 +61,22 @@ def stage(root, binary, manual, mtime):
 
 
 def control(version, architecture, files):
-    """DEBIAN/control from its template; Installed-Size in KiB, as dpkg-gencontrol
-    counts it: each file rounded up to a KiB, and one for each folder."""
-    folders = {os.path.dirname(path) for path, _, _ in files}
-    for folder in list(folders):
+    """DEBIAN/control from its template; Installed-Size in KiB, as
+    dpkg-gencontrol counts it over the package's tree before DEBIAN/ is made
+    there: each file rounded up to a KiB, and one for each folder, the top
+    one ("", which holds usr/) included."""
+    folders = {""}
+    for path, _, _ in files:
+        folder = os.path.dirname(path)
         while folder:
             folders.add(folder)
             folder = os.path.dirname(folder)
     size = sum((len(content) + 1023) // 1024 for _, _, content in files) + len(folders)
     with open(os.path.join(HERE, "debian", "control")) as f:
         text = f.read()
-    for key, value in (("VERSION", version), ("ARCHITECTURE", architecture), ("INSTALLED_SIZE", str(size))):
+    fields = (("VERSION", version), ("ARCHITECTURE", architecture), ("MAINTAINER", project.contact()),
+              ("INSTALLED_SIZE", str(size)))
+    for key, value in fields:
         text = text.replace(f"@{key}@", value)
     return text
 
@@ -79,7 +84,7 @@ def control(version, architecture, files):
 def build(binary, manual, version, architecture, output, scratch, mtime):
     root = os.path.join(scratch, architecture)
     shutil.rmtree(root, ignore_errors=True)
-    files = stage(root, binary, manual, mtime)
+    files = stage(root, binary, manual)
     meta = os.path.join(root, "DEBIAN")
     os.makedirs(meta)
     with open(os.path.join(meta, "control"), "w") as out:

@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
 """Writes the release folder: each platform's executable as
 hello-VERSION-PLATFORM, a Debian package for each platform that has a Debian
-architecture, the multi-platform OCI image layout as one tar, SHA256SUMS over
-all of them and, when HELLO_SIGNING_KEY names a minisign secret key,
-SHA256SUMS.minisig.
+architecture, the multi-platform OCI image layout as one tar, the APT
+repository of the Debian packages (apt/), the dnf and zypper repository of
+an RPM package for each platform that has an rpm architecture (rpm/), the
+SPDX document of all of them (hello-VERSION.spdx.json), SHA256SUMS over
+every file and, when HELLO_SIGNING_KEY names a minisign secret key,
+SHA256SUMS.minisig. With HELLO_GPG_KEY naming a GnuPG key, the repositories
+and the RPM packages are signed with it (repositories.py); without, they are
+made all the same, unsigned.
 
 Every file is fixed by the executables and the sources alone: the time in
-the packages and the image is SOURCE_DATE_EPOCH, and the build's default
-where it is unset, so two builds give the same folder byte for byte.
+the packages, the repositories, the SPDX document and the image is
+SOURCE_DATE_EPOCH, and the build's default where it is unset, so two builds
+give the same folder byte for byte; with a key, the signatures, made at the
+time they are made, are all that differs, with the checksums of the signed
+RPM packages wherever they are recorded.
 
 It also prints docs/release.md's table of every platform's sha256, with the
 compiler and linker that built it, and the image index's digest, and writes
@@ -15,6 +23,7 @@ them beside the folder as checksums.md, to be copied into docs/release.md.
 """
 
 import argparse
+import concurrent.futures
 import hashlib
 import json
 import os
@@ -25,16 +34,38 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+# The modules beside it are read, and leave no compiled copy in the tree.
+sys.dont_write_bytecode = True
+import apt_repo  # noqa: E402
 import deb  # noqa: E402
+import gpg  # noqa: E402
+import repositories  # noqa: E402
+import rpm  # noqa: E402
+import rpm_repo  # noqa: E402
+import sbom  # noqa: E402
+
+PLATFORM_FIELDS = ("name", "binary", "debian", "rpm", "oci", "cxx", "linker")
 
 
 def platform_argument(text):
-    """NAME|BINARY|DEBIAN|OCI|CXX|LINKER; DEBIAN is empty where there is none,
-    and LINKER is the linker CXX runs, as -print-prog-name takes it."""
+    """NAME|BINARY|DEBIAN|RPM|OCI|CXX|LINKER; DEBIAN and RPM are empty where
+    the platform has none, and LINKER is the linker CXX runs, as
+    -print-prog-name takes it."""
     fields = text.split("|")
-    if len(fields) != 6:
-        raise argparse.ArgumentTypeError(f"{text}: expected NAME|BINARY|DEBIAN|OCI|CXX|LINKER")
-    return dict(zip(("name", "binary", "debian", "oci", "cxx", "linker"), fields))
+    if len(fields) != len(PLATFORM_FIELDS):
+        raise argparse.ArgumentTypeError(f"{text}: expected {'|'.join(field.upper() for field in PLATFORM_FIELDS)}")
+    return dict(zip(PLATFORM_FIELDS, fields))
+
+
+def one_platform_each(platforms, column):
+    """Each architecture of COLUMN is one platform's: two would write one file."""
+    seen = {}
+    for platform in platforms:
+        architecture = platform[column]
+        if architecture and architecture in seen:
+            raise SystemExit(f"platforms.table: {seen[architecture]} and {platform['name']} have the same "
+                             f"{column} architecture, {architecture}")
+        seen[architecture] = platform["name"]
 
 
 def first_line(command):
@@ -55,8 +86,17 @@ def sha256(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
+def files_in(folder):
+    """Every file under FOLDER, by its path from there, in one order."""
+    found = []
+    for where, subfolders, names in os.walk(folder):
+        subfolders.sort()
+        found += [os.path.relpath(os.path.join(where, name), folder) for name in names]
+    return sorted(found)
+
+
 def write_sums(dist):
-    names = sorted(name for name in os.listdir(dist) if name != "SHA256SUMS")
+    names = [name for name in files_in(dist) if name != "SHA256SUMS"]
     with open(os.path.join(dist, "SHA256SUMS"), "w") as out:
         for name in names:
             out.write(f"{sha256(os.path.join(dist, name))}  {name}\n")
@@ -89,31 +129,55 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--manual", required=True, help="the manual page, hello.1")
     parser.add_argument("--epoch", required=True, type=int, help="the time where SOURCE_DATE_EPOCH is unset")
+    parser.add_argument("--url", required=True, help="the address the release folder is published at")
     parser.add_argument("--platform", action="append", type=platform_argument, required=True,
-                        metavar="NAME|BINARY|DEBIAN|OCI|CXX")
+                        metavar="|".join(field.upper() for field in PLATFORM_FIELDS))
     parser.add_argument("--image", nargs=argparse.REMAINDER, default=[],
                         help="the rest is for image/oci.py, after its folder and images")
     arguments = parser.parse_args()
     version = arguments.version
-    mtime = int(os.environ.get("SOURCE_DATE_EPOCH", arguments.epoch))
+    platforms = arguments.platform
+    one_platform_each(platforms, "debian")
+    one_platform_each(platforms, "rpm")
+    mtime = int(os.environ.get("SOURCE_DATE_EPOCH") or arguments.epoch)
     environment = dict(os.environ, SOURCE_DATE_EPOCH=str(mtime))
+    url = arguments.url.rstrip("/")
+    gpg_key = gpg.key_from_environment()
     dist = arguments.dist
     shutil.rmtree(dist, ignore_errors=True)
     os.makedirs(dist)
     os.makedirs(arguments.stage, exist_ok=True)
 
-    for platform in arguments.platform:
-        target = os.path.join(dist, f"hello-{version}-{platform['name']}")
-        shutil.copyfile(platform["binary"], target)
-        os.chmod(target, 0o755)
+    executables = []
+    for platform in platforms:
+        name = f"hello-{version}-{platform['name']}"
+        shutil.copyfile(platform["binary"], os.path.join(dist, name))
+        os.chmod(os.path.join(dist, name), 0o755)
+        executables.append((platform["name"], f"linux/{platform['oci']}", name))
 
-    if any(platform["debian"] for platform in arguments.platform) and not shutil.which("dpkg-deb"):
+    # The Debian packages, and the APT repository of the same files.
+    if any(platform["debian"] for platform in platforms) and not shutil.which("dpkg-deb"):
         raise SystemExit("dpkg-deb is not installed: apt-get install dpkg")
-    for platform in arguments.platform:
+    packages = []
+    for platform in platforms:
         if platform["debian"]:
-            deb.build(platform["binary"], arguments.manual, version, platform["debian"],
-                      os.path.join(dist, f"hello_{version}_{platform['debian']}.deb"),
+            name = f"hello_{version}_{platform['debian']}.deb"
+            deb.build(platform["binary"], arguments.manual, version, platform["debian"], os.path.join(dist, name),
                       os.path.join(arguments.stage, "deb"), mtime)
+            packages.append(("deb", platform["debian"], version, name, platform["name"]))
+    if packages:
+        apt_repo.add(os.path.join(dist, "apt"), [os.path.join(dist, path) for _, _, _, path, _ in packages])
+
+    # The RPM packages, in the dnf and zypper repository; a few rpmbuilds at
+    # once, each in a folder of its own.
+    rpm_platforms = [platform for platform in platforms if platform["rpm"]]
+    rpm_packages = os.path.join(dist, "rpm", rpm_repo.PACKAGES)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        built = pool.map(lambda platform: rpm.build(platform["binary"], arguments.manual, version, platform["rpm"],
+                                                    rpm_packages, mtime, url), rpm_platforms)
+        for platform, path in zip(rpm_platforms, built):
+            packages.append(("rpm", platform["rpm"], f"{version}-1", os.path.relpath(path, dist), platform["name"]))
+    repositories.make(dist, mtime, url, gpg_key)
 
     layout = os.path.join(arguments.stage, "image")
     images = [f"{platform['oci']}={platform['binary']}" for platform in arguments.platform]
@@ -124,18 +188,24 @@ def main():
     with open(os.path.join(layout, "index.json")) as f:
         index_digest = json.load(f)["manifests"][0]["digest"]
 
+    sbom.write(os.path.join(dist, f"hello-{version}.spdx.json"), dist, version, mtime, url, executables, packages,
+               f"hello-{version}-oci.tar")
     write_sums(dist)
     key = os.environ.get("HELLO_SIGNING_KEY")
     if key:
         sign(dist, key, version)
-    for name in os.listdir(dist):
-        os.utime(os.path.join(dist, name), (mtime, mtime))
+    for where, subfolders, names in os.walk(dist):
+        for name in subfolders + names:
+            os.utime(os.path.join(where, name), (mtime, mtime))
+    os.utime(dist, (mtime, mtime))
 
-    checksums = table(arguments.platform, index_digest)
+    checksums = table(platforms, index_digest)
     with open(os.path.join(arguments.stage, "checksums.md"), "w") as out:
         out.write(checksums)
     print(checksums, end="")
-    print(f"{dist}: {len(os.listdir(dist))} files, listed in SHA256SUMS{' and signed' if key else ''}")
+    signed = [what for what, used in (("SHA256SUMS by minisign", key), ("the repositories by GnuPG", gpg_key)) if used]
+    print(f"{dist}: {len(files_in(dist))} files, listed in SHA256SUMS; "
+          f"{'signed: ' + ', '.join(signed) if signed else 'nothing signed'}")
 
 
 if __name__ == "__main__":

@@ -93,7 +93,8 @@ std::optional<std::uint64_t> register_value(std::string const& dump, std::string
 TEST(StackAtEntry, AlignedWhereTheEntryCallsSharedCode)
 {
     // NAME[@BIAS]:BYTES: where the ABI biases the stack pointer (sparc64's
-    // 2047), the register plus the bias is the address that is aligned.
+    // 2047), or the call pushes a return address (x86), the register plus
+    // the bias is the address that is aligned.
     std::string const& stack = target().stack;
     std::size_t const colon = stack.rfind(':');
     ASSERT_NE(colon, std::string::npos) << "--hello-stack=" << stack << ": expected NAME:BYTES";
@@ -115,20 +116,24 @@ TEST(StackAtEntry, AlignedWhereTheEntryCallsSharedCode)
 
     // The entry code runs straight on from the entry point; the first
     // instruction that does not follow its predecessor within a few bytes is
-    // the shared code's, reached by the entry code's call. The state before
-    // it is the call's own (or its delay slot's), where the ABI asks the
-    // alignment.
+    // the shared code's, reached by the entry code's call. Its state is the
+    // one logged before it runs: the stack pointer as the shared code
+    // receives it, after the call and, where the call has one, its delay
+    // slot, which may be what makes the entry code's frame. That is where
+    // the ABI asks the alignment, the bias counting what the call itself
+    // pushes (x86's return address).
     std::size_t call = 0;
     while (call + 1 < states.size() && states[call + 1].pc > states[call].pc &&
            states[call + 1].pc - states[call].pc <= 16) {
         ++call;
     }
     ASSERT_LT(call + 1, states.size()) << "the entry code never called into shared code";
-    std::optional<std::uint64_t> const sp = register_value(states[call].registers, name);
-    ASSERT_TRUE(sp) << "no " << name << " in the log:\n" << states[call].registers;
+    State const& entered = states[call + 1];
+    std::optional<std::uint64_t> const sp = register_value(entered.registers, name);
+    ASSERT_TRUE(sp) << "no " << name << " in the log:\n" << entered.registers;
     EXPECT_EQ((*sp + bias) % alignment, 0u)
-        << name << "=0x" << std::hex << *sp << " (bias 0x" << bias << ") at 0x" << states[call].pc
-        << ", where the entry code calls 0x" << states[call + 1].pc;
+        << name << "=0x" << std::hex << *sp << " (bias 0x" << bias << ") at 0x" << entered.pc
+        << ", the first instruction of the shared code, reached from 0x" << states[call].pc;
 }
 
 }  // namespace

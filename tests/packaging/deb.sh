@@ -1,15 +1,21 @@
 # Each Debian package of the release: lintian reports no error and no
 # warning (the statically linked executable is overridden in the package);
+# it is Multi-Arch: foreign, its Maintainer is the copyright file's
+# Upstream-Contact, its gzipped page and changelog are what gzip -9n writes,
+# and its Installed-Size is what dpkg-gencontrol counts for its files;
 # installed with dpkg into an empty root, /usr/bin/hello is the platform's
 # build byte for byte and prints the line, under the platform's qemu where
-# it is not the host's, and man reads the page; purged again, nothing of it
+# it is not the host's (a platform no emulator here runs, x32, is not run),
+# and man reads the page; purged again, nothing of it
 # is left.
-# Usage: deb.sh BUILD_DIR VERSION [NAME|DEBIAN|BINARY|QEMU|CPU]...
+# Usage: deb.sh SOURCE_DIR BUILD_DIR VERSION [NAME|DEBIAN|BINARY|QEMU|CPU]...
 source "$(dirname "$0")/common.sh"
-build=$1
-version=$2
-shift 2
+source_dir=$1
+build=$2
+version=$3
+shift 3
 command -v dpkg > /dev/null || unavailable "dpkg is not installed"
+command -v dpkg-gencontrol > /dev/null || unavailable "dpkg-gencontrol is not installed (dpkg-dev)"
 command -v lintian > /dev/null || unavailable "lintian is not installed"
 command -v man > /dev/null || unavailable "man is not installed"
 [ "$(id -u)" = 0 ] || unavailable "dpkg --root needs root to give the files their owner"
@@ -50,6 +56,35 @@ for package in "${packages[@]}"; do
 done
 echo "lintian: no error or warning in $overridden package(s), each overriding its static executable with the reason"
 
+# The fields and the compressed files, against the tools that say what they
+# should be. dpkg-gencontrol counts Installed-Size over a package's tree, in
+# a source tree of its own here, with the package's files as they unpack.
+contact=$(sed -n 's/^Upstream-Contact: *//p' "$source_dir/release/debian/copyright")
+gzip -9n < "$source_dir/man/hello.1" > "$scratch/hello.1.gz"
+gzip -9n < "$source_dir/release/debian/changelog" > "$scratch/changelog.gz"
+mkdir -p "$scratch/source/debian"
+cp "$source_dir/release/debian/changelog" "$scratch/source/debian/changelog"
+printf 'Source: hello\nMaintainer: %s\n\nPackage: hello\nArchitecture: any\nDescription: hello\n hello\n' "$contact" \
+    > "$scratch/source/debian/control"
+for package in "${packages[@]}"; do
+    debian=$(dpkg-deb --field "$package" Architecture)
+    [ "$(dpkg-deb --field "$package" Multi-Arch)" = foreign ] || fail "$debian: not Multi-Arch: foreign"
+    [ "$(dpkg-deb --field "$package" Maintainer)" = "$contact" ] ||
+        fail "$debian: Maintainer $(dpkg-deb --field "$package" Maintainer), not the copyright file's $contact"
+    rm -rf "$scratch/source/debian/hello"
+    dpkg-deb -x "$package" "$scratch/source/debian/hello"
+    cmp -s "$scratch/source/debian/hello/usr/share/man/man1/hello.1.gz" "$scratch/hello.1.gz" ||
+        fail "$debian: the manual page is not what gzip -9n writes"
+    cmp -s "$scratch/source/debian/hello/usr/share/doc/hello/changelog.gz" "$scratch/changelog.gz" ||
+        fail "$debian: the changelog is not what gzip -9n writes"
+    counted=$(cd "$scratch/source" && dpkg-gencontrol -phello -Pdebian/hello -O 2> /dev/null |
+        sed -n 's/^Installed-Size: //p')
+    [ "$(dpkg-deb --field "$package" Installed-Size)" = "$counted" ] ||
+        fail "$debian: Installed-Size $(dpkg-deb --field "$package" Installed-Size); dpkg-gencontrol counts $counted"
+done
+echo "${#packages[@]} package(s): Multi-Arch: foreign, Maintainer $contact, gzip -9n's bytes," \
+    "Installed-Size as dpkg-gencontrol counts it"
+
 for platform in "$@"; do
     IFS='|' read -r name debian binary qemu cpu <<< "$platform"
     [ -n "$debian" ] || { echo "$name: no Debian architecture, no package"; continue; }
@@ -63,14 +98,21 @@ for platform in "$@"; do
     cmp -s "$root/usr/bin/hello" "$binary" || fail "$debian: /usr/bin/hello is not $binary"
     [ "$(stat -c %a "$root/usr/bin/hello")" = 755 ] || fail "$debian: /usr/bin/hello has mode $(stat -c %a "$root/usr/bin/hello")"
     status=0
+    ran=ran
     if [ "$name" = amd64 ]; then
         timeout 5 "$root/usr/bin/hello" > "$scratch/out" || status=$?
-    else
+    elif [ -n "$qemu" ]; then
         command -v "$qemu" > /dev/null || unavailable "$qemu is not installed"
         timeout 5 "$qemu" -cpu "$cpu" "$root/usr/bin/hello" > "$scratch/out" || status=$?
+    else
+        # No emulator here runs it (x32): that the installed file is the
+        # build, byte for byte, is what can be checked.
+        ran="not run (no emulator here runs it)"
     fi
-    [ "$status" = 0 ] || fail "$debian: /usr/bin/hello: exit status $status (124: no end within 5 s)"
-    cmp -s "$scratch/out" "$scratch/expected" || fail "$debian: /usr/bin/hello wrote: $(od -c "$scratch/out")"
+    if [ "$ran" = ran ]; then
+        [ "$status" = 0 ] || fail "$debian: /usr/bin/hello: exit status $status (124: no end within 5 s)"
+        cmp -s "$scratch/out" "$scratch/expected" || fail "$debian: /usr/bin/hello wrote: $(od -c "$scratch/out")"
+    fi
 
     page=$(MANPAGER=cat MANWIDTH=80 timeout 5 man -l "$root/usr/share/man/man1/hello.1.gz" 2> "$scratch/man.err") ||
         fail "$debian: man -l: $(cat "$scratch/man.err")"
@@ -85,5 +127,5 @@ for platform in "$@"; do
     [ -z "$left" ] || fail "$debian: left after purge: $left"
     left=$(cd "$root/var/lib/dpkg/info" && ls | { grep -vx format || true; } | tr '\n' ' ')
     [ -z "$left" ] || fail "$debian: dpkg still keeps: $left"
-    echo "$debian: installed, ran, read its manual, purged, nothing left"
+    echo "$debian: installed, $ran, read its manual, purged, nothing left"
 done

@@ -48,6 +48,11 @@ for platform in "$@"; do
             listing=$(cd "$selected/bundle/rootfs" && find . | sort | tr '\n' ' ')
             [ "$listing" = ". ./hello " ] || fail "umoci unpacked: $listing"
         fi
+    elif [ -z "$qemu" ]; then
+        # A platform no emulator here runs (x32): its image is selected and
+        # checked as built, and not run.
+        echo "$oci: selected by skopeo, its /hello as built; nothing here runs it"
+        continue
     else
         command -v "$qemu" > /dev/null || unavailable "$qemu is not installed"
         (cd "$selected/rootfs" && deadline "$qemu" -cpu "$cpu" ./hello) > "$selected/out" || fail "$oci: exit status $?"

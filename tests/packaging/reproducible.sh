@@ -1,7 +1,8 @@
 # Two builds of the same sources, from two different source folders into two
 # different build folders at two different times, give a byte-identical
 # program for every platform, the same image and the same release folder
-# (build/dist: executables, packages, the image tar and SHA256SUMS), byte for
+# (build/dist: executables, Debian and RPM packages, the APT and dnf
+# repositories, the image tar, the SPDX document and SHA256SUMS), byte for
 # byte.
 # Usage: reproducible.sh SOURCE_DIR CXX_COMPILER PLATFORMS
 source "$(dirname "$0")/common.sh"
@@ -10,8 +11,11 @@ compiler=$2
 platforms=$3
 command -v python3 > /dev/null || unavailable "python3 is not installed, which the image needs"
 command -v dpkg-deb > /dev/null || unavailable "dpkg-deb is not installed, which the release needs"
-# The release is never signed here, whatever key the environment names.
-export HELLO_SIGNING_KEY=
+command -v apt-ftparchive > /dev/null || unavailable "apt-ftparchive is not installed, which the release needs"
+command -v rpmbuild > /dev/null || unavailable "rpmbuild is not installed, which the release needs"
+command -v createrepo_c > /dev/null || unavailable "createrepo_c is not installed, which the release needs"
+# The release is never signed here, whatever keys the environment names.
+export HELLO_SIGNING_KEY= HELLO_GPG_KEY=
 
 build_in() {
     local sources=$scratch/$1 build=$scratch/$2
@@ -43,8 +47,9 @@ done
 cmp "$one/image/index.json" "$two/image/index.json" || fail "the two images have different manifests"
 diff -r "$one/image" "$two/image" > /dev/null || fail "the two image layouts differ"
 released=$(cd "$one/dist" && ls | tr '\n' ' ')
+files=$(find "$one/dist" -type f | wc -l)
 diff -r "$one/dist" "$two/dist" || fail "the two release folders differ"
 echo "$compared platform(s): the same bytes from both builds"
 echo "hello: sha256 $(sha256sum < "$one/hello" | cut -d' ' -f1)"
 echo "image: $(grep -o 'sha256:[0-9a-f]*' "$one/image/index.json")"
-echo "release: the same $released"
+echo "release: the same $files files: $released"

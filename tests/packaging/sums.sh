@@ -1,5 +1,6 @@
-# SHA256SUMS lists every other file of the release, as sha256sum -c --strict
-# reads it, and a file changed by one byte fails the check. With a throwaway
+# SHA256SUMS lists every other file of the release, those in its folders
+# too, as sha256sum -c --strict reads it, and a file changed by one byte
+# fails the check. With a throwaway
 # minisign key named by HELLO_SIGNING_KEY, the dist target signs the list,
 # and minisign accepts the signature, and rejects it once the list changes;
 # the release's executable is the build's.
@@ -13,19 +14,28 @@ version=$3
 command -v python3 > /dev/null || unavailable "python3 is not installed"
 command -v dpkg-deb > /dev/null || unavailable "dpkg-deb is not installed"
 command -v minisign > /dev/null || unavailable "minisign is not installed"
+command -v rpmbuild > /dev/null || unavailable "rpmbuild is not installed, which the release needs"
+command -v createrepo_c > /dev/null || unavailable "createrepo_c is not installed, which the release needs"
+command -v apt-ftparchive > /dev/null || unavailable "apt-ftparchive is not installed, which the release needs"
 
 timeout 10 minisign -G -W -p "$scratch/key.pub" -s "$scratch/key" < /dev/null > /dev/null
 timeout 60 cmake -S "$source_dir" -B "$scratch/build" -DCMAKE_CXX_COMPILER="$compiler" -DHELLO_PLATFORMS=amd64 \
       -DHELLO_TESTS=OFF -DHELLO_BENCH=OFF > /dev/null
-HELLO_SIGNING_KEY=$scratch/key timeout 120 cmake --build "$scratch/build" --target dist < /dev/null > /dev/null
+HELLO_SIGNING_KEY=$scratch/key HELLO_GPG_KEY='' timeout 120 cmake --build "$scratch/build" --target dist \
+    < /dev/null > /dev/null
 dist=$scratch/build/dist
 [ -e "$dist/SHA256SUMS.minisig" ] || fail "no SHA256SUMS.minisig beside SHA256SUMS"
 cmp -s "$dist/hello-$version-amd64" "$scratch/build/hello" ||
     fail "the release's executable is not the build's"
 
-# Every file but the list and its signature is listed, once.
+# Every file but the list and its signature is listed, once, those of the
+# repositories (apt/, rpm/) by their paths in the folder.
 listed=$(cut -d' ' -f3 "$dist/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')
-present=$(cd "$dist" && ls | grep -vx 'SHA256SUMS\|SHA256SUMS.minisig' | LC_ALL=C sort | tr '\n' ' ')
+present=$(cd "$dist" && find . -type f | sed 's|^\./||' | grep -vx 'SHA256SUMS\|SHA256SUMS.minisig' | LC_ALL=C sort |
+    tr '\n' ' ')
+for folder in apt/dists/stable apt/pool rpm/packages rpm/repodata; do
+    grep -q " $folder/" "$dist/SHA256SUMS" || fail "SHA256SUMS lists nothing in $folder/"
+done
 [ "$listed" = "$present" ] || fail "SHA256SUMS lists $listed; the folder holds $present"
 (cd "$dist" && sha256sum -c --strict --quiet SHA256SUMS) || fail "sha256sum -c rejects the release"
 timeout 10 minisign -V -q -p "$scratch/key.pub" -m "$dist/SHA256SUMS" || fail "minisign rejects the signature"

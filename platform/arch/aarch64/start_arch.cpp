@@ -1,5 +1,5 @@
-// The entry point on arm64: the first instructions the kernel runs in the new
-// process.
+// The entry point on arm64, in either byte order: the first instructions the
+// kernel runs in the new process.
 //
 // The kernel enters at _start with sp pointing at argc and rounded down to a
 // multiple of 16 (fs/binfmt_elf.c, create_elf_tables), which is the

@@ -1,6 +1,6 @@
 #pragma once
 
-// System calls on arm64.
+// System calls on arm64, in either byte order.
 //
 // The kernel's AArch64 convention: `svc #0` with the call number in x8 and
 // the arguments in x0 to x5; the result comes back in x0, already in the

@@ -1,6 +1,6 @@
 #pragma once
 
-// System calls on 32-bit ARM, EABI.
+// System calls on 32-bit ARM, EABI, in either byte order.
 //
 // The kernel's EABI convention: `svc #0` with the call number in r7 and the
 // arguments in r0 to r6; the result comes back in r0, already in the form

@@ -1,8 +1,9 @@
 #pragma once
 
-// The kernel's signal structures on riscv64 (the generic ones of
+// The kernel's signal structures on RISC-V (the generic ones of
 // include/uapi/asm-generic/signal.h, without SA_RESTORER): 64 signals in one
-// 64-bit word, and rt_sigaction's struct with no restorer field at all.
+// 64-bit word on riscv64, two 32-bit ones on riscv32, and rt_sigaction's
+// struct with no restorer field at all.
 
 #include "platform/signal_layouts.hpp"
 

@@ -1,5 +1,5 @@
-// The entry point on riscv64: the first instructions the kernel runs in the
-// new process.
+// The entry point on RISC-V, riscv64 and riscv32 alike: the first
+// instructions the kernel runs in the new process.
 //
 // The linker may turn accesses to data near __global_pointer$ into single
 // instructions relative to gp, so gp must hold that address before any

@@ -1,6 +1,6 @@
 #pragma once
 
-// System calls on riscv64.
+// System calls on RISC-V, riscv64 and riscv32 alike.
 //
 // The kernel's RISC-V convention: `ecall` with the call number in a7 and the
 // arguments in a0 to a5; the result comes back in a0, already in the form

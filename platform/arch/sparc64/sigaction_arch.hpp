@@ -1,8 +1,9 @@
 #pragma once
 
-// rt_sigaction on sparc64 takes a restorer as its fourth argument, before the
+// rt_sigaction on SPARC takes a restorer as its fourth argument, before the
 // size of the signal set, which comes fifth (the kernel's
-// arch/sparc/kernel/sys_sparc_64.c); in the usual order the size lands where
+// arch/sparc/kernel/sys_sparc_64.c, and for 32-bit SPARC sys_sparc_32.c and,
+// under a 64-bit kernel, sys_sparc32.c); in the usual order the size lands where
 // the restorer goes, and the kernel refuses the call with EINVAL. The struct
 // keeps a restorer field too, which the kernel does not use.
 

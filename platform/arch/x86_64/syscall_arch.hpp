@@ -1,13 +1,15 @@
 #pragma once
 
-// System calls on x86-64.
+// System calls on x86-64, and on x32, its ABI with 32-bit pointers.
 //
 // The kernel's calling convention (x86-64 psABI, "AMD64 Linux Kernel
 // Conventions"): the call number goes in rax and the arguments in rdi, rsi,
 // rdx, r10, r8, r9. The `syscall` instruction returns the result in rax,
 // already in the form platform/syscall.hpp promises, and overwrites rcx
 // (with the return address) and r11 (with the saved rflags); the kernel
-// preserves every other register.
+// preserves every other register. x32 makes its calls the same way, with
+// its numbers marked by __X32_SYSCALL_BIT (asm/unistd_x32.h); its 32-bit
+// values go in the registers zero-extended, as the kernel takes them.
 
 namespace platform::sys {
 

@@ -1,0 +1,6 @@
+/* Hexagon's <asm/posix_types.h>. Debian 12's kernel headers have no folder for
+   Hexagon, whose kernel keeps no header of its own for this: it takes the
+   generic one. */
+#pragma once
+#include <asm/bitsperlong.h>
+#include <asm-generic/posix_types.h>

@@ -1,0 +1,14 @@
+#pragma once
+
+// The kernel's signal structures on Hexagon (the generic ones of
+// include/uapi/asm-generic/signal.h, without SA_RESTORER): 64 signals in two
+// 32-bit words, and rt_sigaction's struct with no restorer field at all.
+
+#include "platform/signal_layouts.hpp"
+
+namespace platform::sys {
+
+using kernel_sigset = sigset_words<usual_signal_count>;
+using kernel_sigaction = sigaction_without_restorer<kernel_sigset>;
+
+}  // namespace platform::sys

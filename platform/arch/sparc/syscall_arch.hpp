@@ -1,0 +1,149 @@
+#pragma once
+
+// System calls on 32-bit SPARC, V8 and V8+ alike.
+//
+// The kernel's 32-bit convention (syscall(2), "Architecture calling
+// conventions"): `ta 0x10` with the call number in g1 and the arguments in
+// o0 to o5; the result comes back in o0. Failure is not a negative result
+// but a flag, the carry bit of the integer condition codes (icc), with o0
+// then holding the positive errno value (ret_sys_call in
+// arch/sparc/kernel/entry.S; a 64-bit kernel running a 32-bit process sets
+// the carry of icc as well as xcc's). V8 has no branch on a register's
+// value, so the code after the trap compares: with the carry clear, the
+// first branch skips the rest (its delay slot holds nothing); with it set,
+// the second branch is taken only for a positive o0, and its delay slot,
+// which the annul bit (,a) cancels when the branch is not taken, negates it.
+// A code the kernel left already negated is taken as it is, as
+// platform/syscall.hpp's contract has it.
+//
+// The kernel may change g1 (it puts the restart call's number there when it
+// restarts an interrupted call), o1 (the second result of the calls that
+// have one) and the condition codes. The floating-point registers are
+// listed too, as the C library's own system calls list them: nothing here
+// keeps a value in them, so it costs nothing. The other o registers come
+// back as they went in.
+
+namespace platform::sys {
+
+// The clobbers every call shares, besides the registers it loads.
+#define HELLO_SPARC_SYSCALL_CLOBBERS                                                               \
+    "cc", "memory", "f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11",      \
+        "f12", "f13", "f14", "f15", "f16", "f17", "f18", "f19", "f20", "f21", "f22", "f23", "f24", \
+        "f25", "f26", "f27", "f28", "f29", "f30", "f31"
+
+inline long call(long number)
+{
+    register long g1 asm("g1") = number;
+    // Only an output: the system call writes it.
+    register long o0 asm("o0");  // NOLINT(cppcoreguidelines-init-variables)
+    asm volatile("ta 0x10\n\t"
+                 "bcc 1f\n\t"
+                 " nop\n\t"
+                 "cmp %%o0, 0\n\t"
+                 "bg,a 1f\n\t"
+                 " neg %%o0\n"
+                 "1:"
+                 : "+r"(g1), "=r"(o0)
+                 :
+                 : "o1", HELLO_SPARC_SYSCALL_CLOBBERS);
+    return o0;
+}
+
+inline long call(long number, long a1)
+{
+    register long g1 asm("g1") = number;
+    register long o0 asm("o0") = a1;
+    asm volatile("ta 0x10\n\t"
+                 "bcc 1f\n\t"
+                 " nop\n\t"
+                 "cmp %%o0, 0\n\t"
+                 "bg,a 1f\n\t"
+                 " neg %%o0\n"
+                 "1:"
+                 : "+r"(g1), "+r"(o0)
+                 :
+                 : "o1", HELLO_SPARC_SYSCALL_CLOBBERS);
+    return o0;
+}
+
+inline long call(long number, long a1, long a2)
+{
+    register long g1 asm("g1") = number;
+    register long o0 asm("o0") = a1;
+    register long o1 asm("o1") = a2;
+    asm volatile("ta 0x10\n\t"
+                 "bcc 1f\n\t"
+                 " nop\n\t"
+                 "cmp %%o0, 0\n\t"
+                 "bg,a 1f\n\t"
+                 " neg %%o0\n"
+                 "1:"
+                 : "+r"(g1), "+r"(o0), "+r"(o1)
+                 :
+                 : HELLO_SPARC_SYSCALL_CLOBBERS);
+    return o0;
+}
+
+inline long call(long number, long a1, long a2, long a3)
+{
+    register long g1 asm("g1") = number;
+    register long o0 asm("o0") = a1;
+    register long o1 asm("o1") = a2;
+    register long o2 asm("o2") = a3;
+    asm volatile("ta 0x10\n\t"
+                 "bcc 1f\n\t"
+                 " nop\n\t"
+                 "cmp %%o0, 0\n\t"
+                 "bg,a 1f\n\t"
+                 " neg %%o0\n"
+                 "1:"
+                 : "+r"(g1), "+r"(o0), "+r"(o1)
+                 : "r"(o2)
+                 : HELLO_SPARC_SYSCALL_CLOBBERS);
+    return o0;
+}
+
+inline long call(long number, long a1, long a2, long a3, long a4)
+{
+    register long g1 asm("g1") = number;
+    register long o0 asm("o0") = a1;
+    register long o1 asm("o1") = a2;
+    register long o2 asm("o2") = a3;
+    register long o3 asm("o3") = a4;
+    asm volatile("ta 0x10\n\t"
+                 "bcc 1f\n\t"
+                 " nop\n\t"
+                 "cmp %%o0, 0\n\t"
+                 "bg,a 1f\n\t"
+                 " neg %%o0\n"
+                 "1:"
+                 : "+r"(g1), "+r"(o0), "+r"(o1)
+                 : "r"(o2), "r"(o3)
+                 : HELLO_SPARC_SYSCALL_CLOBBERS);
+    return o0;
+}
+
+inline long call(long number, long a1, long a2, long a3, long a4, long a5)
+{
+    register long g1 asm("g1") = number;
+    register long o0 asm("o0") = a1;
+    register long o1 asm("o1") = a2;
+    register long o2 asm("o2") = a3;
+    register long o3 asm("o3") = a4;
+    register long o4 asm("o4") = a5;
+    asm volatile("ta 0x10\n\t"
+                 "bcc 1f\n\t"
+                 " nop\n\t"
+                 "cmp %%o0, 0\n\t"
+                 "bg,a 1f\n\t"
+                 " neg %%o0\n"
+                 "1:"
+                 : "+r"(g1), "+r"(o0), "+r"(o1)
+                 : "r"(o2), "r"(o3), "r"(o4)
+                 : HELLO_SPARC_SYSCALL_CLOBBERS);
+    return o0;
+}
+
+#undef HELLO_SPARC_SYSCALL_CLOBBERS
+
+}  // namespace platform::sys

@@ -1,0 +1,80 @@
+# Each RPM package of the release. The release folder has one for each
+# configured platform with an rpm architecture, and nothing else (no
+# debuginfo package). Each holds /usr/bin/hello, the platform's executable
+# byte for byte, mode 0755 and root's; the manual page as gzip -9n writes
+# it; the licence in /usr/share/licenses/hello/; nothing else (no build-id
+# links). Its build time is SOURCE_DATE_EPOCH. Signed as a release signs them
+# (release/repositories.py, with a throwaway key that a private rpm database
+# trusts), rpmlint with release/rpm/rpmlint.toml reports nothing; without it,
+# rpmlint reports what each of its filters lets pass, so that none is stale.
+# Usage: rpm.sh SOURCE_DIR BUILD_DIR VERSION DEFAULT_EPOCH [NAME|RPM|BINARY]...
+source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/daemons.sh"
+source "$(dirname "$0")/repository.sh"
+source_dir=$1
+build=$2
+version=$3
+epoch=${SOURCE_DATE_EPOCH:-$4}
+shift 4
+for tool in rpm rpm2cpio cpio rpmlint rpmsign createrepo_c python3 gzip; do
+    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
+done
+packages=$build/dist/rpm/packages
+config=$source_dir/release/rpm/rpmlint.toml
+# rpm keeps its database under $HOME (Debian's rpm), and rpmlint its
+# spelling dictionaries: the test's own.
+export HOME=$scratch/home
+mkdir "$HOME"
+
+expected=()
+for platform in "$@"; do
+    IFS='|' read -r name arch binary <<< "$platform"
+    [ -n "$arch" ] && expected+=("hello-$version-1.$arch.rpm")
+done
+[ ${#expected[@]} -gt 0 ] || unavailable "no configured platform has an rpm architecture"
+present=$(cd "$packages" && ls | LC_ALL=C sort | tr '\n' ' ')
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort | tr '\n' ' ')
+[ "$present" = "$wanted" ] || fail "rpm/packages holds $present; the configured platforms make $wanted"
+
+gzip -9n < "$source_dir/man/hello.1" > "$scratch/hello.1.gz"
+files="/usr/bin/hello /usr/share/licenses/hello /usr/share/licenses/hello/LICENSE /usr/share/man/man1/hello.1.gz "
+for platform in "$@"; do
+    IFS='|' read -r name arch binary <<< "$platform"
+    [ -n "$arch" ] || continue
+    package=$packages/hello-$version-1.$arch.rpm
+    listed=$(rpm -qp --nosignature --qf '[%{FILENAMES}\n]' "$package" | LC_ALL=C sort | tr '\n' ' ')
+    [ "$listed" = "$files" ] || fail "$arch: the package holds $listed"
+    header=$(rpm -qp --nosignature \
+        --qf '%{ARCH} %{BUILDTIME} [%{FILEMODES:perms}:%{FILEUSERNAME}:%{FILEGROUPNAME} ]' "$package")
+    [ "$header" = "$arch $epoch -rwxr-xr-x:root:root drwxr-xr-x:root:root -rw-r--r--:root:root -rw-r--r--:root:root " ] ||
+        fail "$arch: architecture, build time and file modes: $header"
+    root=$scratch/$arch
+    mkdir "$root"
+    rpm2cpio "$package" | (cd "$root" && cpio -idm --quiet) || fail "$arch: rpm2cpio | cpio fails"
+    cmp -s "$root/usr/bin/hello" "$binary" || fail "$arch: /usr/bin/hello is not $binary"
+    cmp -s "$root/usr/share/man/man1/hello.1.gz" "$scratch/hello.1.gz" ||
+        fail "$arch: the manual page is not what gzip -9n writes"
+    cmp -s "$root/usr/share/licenses/hello/LICENSE" "$source_dir/LICENSE" || fail "$arch: the licence is not LICENSE"
+    rm -rf "$root"
+done
+echo "${#expected[@]} package(s), each holding its platform's executable, the page gzipped and the licence, built at $epoch"
+
+# rpmlint, on the packages as a release with a key signs them, the key in
+# the test's rpm database.
+throwaway_key signer
+mkdir "$scratch/www"
+cp -a "$build/dist/rpm" "$scratch/www/rpm"
+GNUPGHOME=$signer_home HELLO_GPG_KEY=$signer_key timeout 120 \
+    python3 "$source_dir/release/repositories.py" "$scratch/www" --url http://127.0.0.1 > /dev/null
+gpg --homedir "$signer_home" --armor --export "$signer_key" > "$scratch/key.asc"
+rpm --import "$scratch/key.asc"
+report=$(timeout 120 rpmlint -c "$config" "$scratch"/www/rpm/packages/*.rpm 2>&1) ||
+    fail "rpmlint: $report"
+grep -q " 0 errors, 0 warnings, 0 badness;" <<< "$report" || fail "rpmlint: $report"
+echo "rpmlint, with release/rpm/rpmlint.toml: nothing to report in ${#expected[@]} signed package(s)"
+report=$(timeout 120 rpmlint "$scratch/www/rpm/packages/${expected[0]}" 2>&1 || true)
+while read -r filter; do
+    grep -qE -- "$filter" <<< "$report" || fail "rpmlint.toml filters \"$filter\", which rpmlint no longer reports: $report"
+done < <(python3 -c 'import sys, tomllib
+print("\n".join(tomllib.load(open(sys.argv[1], "rb"))["Filters"]))' "$config")
+echo "without it, rpmlint reports what each of its filters lets pass"

@@ -1,0 +1,8 @@
+# The release's SPDX document, checked by check_sbom.py against SPDX 2.3
+# and against the release folder it describes, whose packages it opens.
+# Usage: sbom.sh BUILD_DIR VERSION DEFAULT_EPOCH
+source "$(dirname "$0")/common.sh"
+for tool in python3 dpkg-deb rpm2cpio cpio; do
+    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
+done
+python3 "$(dirname "$0")/check_sbom.py" "$1/dist" "$2" "${SOURCE_DATE_EPOCH:-$3}"
