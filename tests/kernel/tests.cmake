@@ -44,10 +44,10 @@ foreach(row IN LISTS kernel_rows)
 endforeach()
 
 # The case names, from the harness's own table, so that the two cannot differ.
-file(STRINGS ${kernel_cases_source} kernel_case_lines REGEX "^    {\"[a-z-]+\",")
+file(STRINGS ${kernel_cases_source} kernel_case_lines REGEX "^    all = one\\(wanted, \"[a-z-]+\",")
 set(kernel_cases)
 foreach(line IN LISTS kernel_case_lines)
-    string(REGEX REPLACE "^    {\"([a-z-]+)\",.*" "\\1" name "${line}")
+    string(REGEX REPLACE "^    all = one\\(wanted, \"([a-z-]+)\",.*" "\\1" name "${line}")
     list(APPEND kernel_cases ${name})
 endforeach()
 

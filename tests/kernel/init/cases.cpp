@@ -1,6 +1,7 @@
 #include "cases.hpp"
 
 #include "child.hpp"
+#include "ppoll_arch.hpp"
 #include "system.hpp"
 #include "text.hpp"
 
@@ -353,7 +354,7 @@ bool asleep_in_ppoll(long pid)
     long const calls = read_proc(pid, "syscall", buffer);
     // Without the file (the kernel needs CONFIG_HAVE_ARCH_TRACEHOOK for it),
     // the state alone tells.
-    return calls == -ENOENT || leading_number(buffer, calls) == __NR_ppoll;
+    return calls == -ENOENT || leading_number(buffer, calls) == platform::sys::ppoll_call;
 }
 
 constexpr std::size_t block_size = 4096;
@@ -442,30 +443,63 @@ Verdict restart(Programs const& programs)
     return both(ended_as(outcome, exit_status(0)), wrote_the_line(after));
 }
 
-// The table: a case's name, then what it runs. tests.cmake reads the names
-// from the lines that open with `    {"`.
-constexpr Case cases[] = {
-    {"pipe", pipe},
-    {"file", file},
-    {"devnull", devnull},
-    {"terminal", terminal},
-    {"closed", closed},
-    {"read-only", read_only},
-    {"dev-full", dev_full},
-    {"broken-pipe", broken_pipe},
-    {"broken-pipe-ignored", broken_pipe_ignored},
-    {"broken-pipe-blocked", broken_pipe_blocked},
-    {"pid-namespace", pid_namespace},
-    {"pid-namespace-broken-pipe", pid_namespace_broken_pipe},
-    {"restart", restart},
-    {"register", register_fixture},
-};
+// Runs the case `name` where `wanted` asks for it, and reports what it found
+// on the console; false when it failed. The case is a lambda, called
+// directly: a call through a function pointer would need libgcc's $$dyncall
+// on hppa, and this program links no library.
+template <class Run>
+bool one(Selection const& wanted, std::string_view name, Run const& run)
+{
+    if (!wanted(name)) {
+        return true;
+    }
+    Verdict const verdict = run();
+    if (verdict.kind == Verdict::Kind::failed) {
+        report(name).add(" FAIL: ").add(verdict.why.text()).write();
+        return false;
+    }
+    if (verdict.kind == Verdict::Kind::ok) {
+        report(name).add(" ok").write();
+    }
+    return true;
+}
 
 }  // namespace
 
-std::span<Case const> all_cases()
+bool Selection::operator()(std::string_view name) const
 {
-    return cases;
+    if (all_) {
+        return true;
+    }
+    for (long i = 0; i < count_; ++i) {
+        if (same(name, text_of(names_[i]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The table: a case's name, then what it runs. tests.cmake reads the names
+// from the lines that open with `    all = one(wanted, "`.
+bool run_cases(Programs const& p, Selection const& wanted)
+{
+    bool all = true;
+    all = one(wanted, "pipe", [&] { return pipe(p); }) && all;
+    all = one(wanted, "file", [&] { return file(p); }) && all;
+    all = one(wanted, "devnull", [&] { return devnull(p); }) && all;
+    all = one(wanted, "terminal", [&] { return terminal(p); }) && all;
+    all = one(wanted, "closed", [&] { return closed(p); }) && all;
+    all = one(wanted, "read-only", [&] { return read_only(p); }) && all;
+    all = one(wanted, "dev-full", [&] { return dev_full(p); }) && all;
+    all = one(wanted, "broken-pipe", [&] { return broken_pipe(p); }) && all;
+    all = one(wanted, "broken-pipe-ignored", [&] { return broken_pipe_ignored(p); }) && all;
+    all = one(wanted, "broken-pipe-blocked", [&] { return broken_pipe_blocked(p); }) && all;
+    all = one(wanted, "pid-namespace", [&] { return pid_namespace(p); }) && all;
+    all = one(wanted, "pid-namespace-broken-pipe", [&] { return pid_namespace_broken_pipe(p); }) &&
+        all;
+    all = one(wanted, "restart", [&] { return restart(p); }) && all;
+    all = one(wanted, "register", [&] { return register_fixture(p); }) && all;
+    return all;
 }
 
 }  // namespace init

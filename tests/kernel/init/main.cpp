@@ -110,16 +110,6 @@ long arguments(char (&buffer)[command_line_size], char const* (&words)[most_word
     return count;
 }
 
-bool named(std::string_view name, char const* const* words, long count)
-{
-    for (long i = 0; i < count; ++i) {
-        if (same(name, text_of(words[i]))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 void main()
@@ -142,19 +132,8 @@ void main()
     block_child_signals();
     // The kernel may have left a line of its own unfinished: start anew.
     Line{}.write();
-    bool all_passed = true;
-    for (Case const& one : all_cases()) {
-        if (!boot && !named(one.name, words + 2, count - 2)) {
-            continue;
-        }
-        Verdict const verdict = one.run(programs);
-        if (verdict.kind == Verdict::Kind::ok) {
-            report(one.name).add(" ok").write();
-        } else if (verdict.kind == Verdict::Kind::failed) {
-            all_passed = false;
-            report(one.name).add(" FAIL: ").add(verdict.why.text()).write();
-        }
-    }
+    bool const all_passed =
+        run_cases(programs, boot ? Selection{} : Selection{words + 2, count - 2});
     report("done").write();
     if (boot) {
         sys::call(__NR_reboot, LINUX_REBOOT_MAGIC1, LINUX_REBOOT_MAGIC2, LINUX_REBOOT_CMD_RESTART,
