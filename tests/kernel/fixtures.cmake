@@ -6,22 +6,29 @@
 #   kernel-init       the initial ramdisk's /init, which runs the case table
 #                     (tests/kernel/init); the native one also runs on the
 #                     build machine, for the machinery tests
-#   kernel-register   leaves a value in a volatile register across a
-#                     system call and says whether it came back; only
-#                     where tests/kernel/register/<folder>.cpp exists for
-#                     one of the row's folders under platform/arch/
+#   kernel-register   leaves values in registers the kernel may change
+#                     across a system call and says which came back; only
+#                     where tests/kernel/register/ has one for one of the
+#                     row's folders under platform/arch/
 set(hello_kernel_dir ${CMAKE_CURRENT_LIST_DIR})
 # A fixture added for an architecture configures the build again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${hello_kernel_dir}/register)
 
-# The register fixture's source for PLATFORM, in OUT: the first of its row's
-# architecture folders that has one, as headers are found; empty where none.
+# The register fixture's source for PLATFORM, in OUT: for the first of its
+# row's architecture folders that has one, as headers are found,
+# register/<folder>.<kernel>.cpp, where what it asserts holds on the kernel
+# of the row's kernel column alone, or else register/<folder>.cpp; empty
+# where none. (On sparc64's kernel a 32-bit SPARC program sees xcc's carry
+# set by a failed call, where the 32-bit kernel sets icc's alone.)
 function(hello_kernel_register_source platform out)
+    set(kernel ${HELLO_PLATFORM_${platform}_KERNEL})
     foreach(folder IN LISTS HELLO_PLATFORM_${platform}_ARCH)
-        if(EXISTS ${hello_kernel_dir}/register/${folder}.cpp)
-            set(${out} ${hello_kernel_dir}/register/${folder}.cpp PARENT_SCOPE)
-            return()
-        endif()
+        foreach(name IN ITEMS ${folder}.${kernel} ${folder})
+            if(EXISTS ${hello_kernel_dir}/register/${name}.cpp)
+                set(${out} ${hello_kernel_dir}/register/${name}.cpp PARENT_SCOPE)
+                return()
+            endif()
+        endforeach()
     endforeach()
     set(${out} "" PARENT_SCOPE)
 endfunction()
@@ -30,9 +37,10 @@ endfunction()
 # data of their own, writable, which hello has not, so they are linked as
 # ordinary static executables, without --nmagic and the architecture's
 # additions to the linker's script, which put everything in one segment and
-# gp's table beside the read-only data (alpha's link_arch.ld); and they may
-# need the compiler's own support routines (hppa calls through a function
-# pointer with libgcc's $$dyncall), which GNU compilers have in libgcc.
+# gp's table beside the read-only data (alpha's link_arch.ld). Like hello,
+# they link no library, not even the compiler's own: hppa, say, calls
+# through a function pointer with libgcc's $$dyncall, so they make no such
+# call.
 function(hello_kernel_fixture name)
     add_executable(${name} ${ARGN} platform/start.cpp ${HELLO_START_ARCH} platform/memory.cpp)
     foreach(property INCLUDE_DIRECTORIES COMPILE_OPTIONS LINK_OPTIONS)
@@ -42,7 +50,6 @@ function(hello_kernel_fixture name)
         endif()
         set_property(TARGET ${name} PROPERTY ${property} ${value})
     endforeach()
-    target_link_libraries(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:gcc>)
 endfunction()
 
 # Only a platform that boots on a kernel needs them.

@@ -10,7 +10,9 @@
 // call that branched on icc would pass on the kernel and break under
 // qemu-user; a clobber list that left the condition codes out would break
 // on either. It exits 0 when the call failed with icc's carry set, as the
-// kernel sets it, and 1 when icc's carry kept its value, clear.
+// kernel sets it, and 1 when icc's carry kept its value, clear. Named for
+// the sparc64 kernel too, so that the 32-bit platforms, whose folders list
+// sparc64's after their own, do not take it for theirs (fixtures.cmake).
 
 #include "report.hpp"
 

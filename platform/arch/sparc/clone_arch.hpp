@@ -1,0 +1,41 @@
+#pragma once
+
+// clone on 32-bit SPARC returns to both processes with the carry clear and,
+// in o0, the other's pid: the parent gets the child's and the child its
+// parent's. What tells them apart is o1, 1 in the child and 0 in the
+// parent (the kernel's arch/sparc/kernel/process_32.c, copy_thread, and
+// process_64.c for a 32-bit process under a 64-bit kernel). So, to keep the
+// generic contract (platform/arch/generic/clone_arch.hpp), o0 is made 0
+// where o1 is not, and a failure, flagged by the carry of icc with a
+// positive errno value in o0 as every call reports one here
+// (syscall_arch.hpp), is negated; V8 has no conditional move, so each is a
+// branch whose delay slot, which the annul bit (,a) cancels when the branch
+// is not taken, does it. The flags go in o0, and o1 to o4, the stack and the
+// thread IDs and pointer, are zero.
+
+#include <asm/unistd.h>
+
+namespace platform::sys {
+
+inline long clone_process(unsigned long flags)
+{
+    register long g1 asm("g1") = __NR_clone;
+    register long o0 asm("o0") = static_cast<long>(flags);
+    register long o1 asm("o1") = 0;
+    register long o2 asm("o2") = 0;
+    register long o3 asm("o3") = 0;
+    register long o4 asm("o4") = 0;
+    asm volatile("ta 0x10\n\t"
+                 "bcs,a 1f\n\t"
+                 " neg %%o0\n\t"
+                 "cmp %%o1, 0\n\t"
+                 "bne,a 1f\n\t"
+                 " mov 0, %%o0\n"
+                 "1:"
+                 : "+r"(g1), "+r"(o0), "+r"(o1)
+                 : "r"(o2), "r"(o3), "r"(o4)
+                 : "cc", "memory");
+    return o0;
+}
+
+}  // namespace platform::sys
