@@ -42,7 +42,8 @@ endfunction()
 # through a function pointer with libgcc's $$dyncall, so they make no such
 # call.
 function(hello_kernel_fixture name)
-    add_executable(${name} ${ARGN} platform/start.cpp ${HELLO_START_ARCH} platform/memory.cpp)
+    add_executable(${name} ${ARGN} ${hello_kernel_dir}/string.cpp
+                   platform/start.cpp ${HELLO_START_ARCH} platform/memory.cpp)
     foreach(property INCLUDE_DIRECTORIES COMPILE_OPTIONS LINK_OPTIONS)
         get_target_property(value hello ${property})
         if(property STREQUAL "LINK_OPTIONS")
@@ -51,6 +52,12 @@ function(hello_kernel_fixture name)
         set_property(TARGET ${name} PROPERTY ${property} ${value})
     endforeach()
 endfunction()
+
+# As platform/memory.cpp is, for the same reason.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${hello_kernel_dir}/string.cpp PROPERTIES
+                                COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)
+endif()
 
 # Only a platform that boots on a kernel needs them.
 if(HELLO_PLATFORM_${HELLO_PLATFORM}_KERNEL)
