@@ -2,31 +2,30 @@
 # Builds one kernel from Debian's kernel source, which source.sh unpacked,
 # into the cache folder that every build folder shares:
 #
-#   build.sh CACHE KERNELS_TABLE NAME CC [TRIPLE]
+#   build.sh CACHE KERNELS_TABLE NAME CC
 #
 # NAME is a row of the kernels table whose build column names the kernel's
-# ARCH and make target; CC is the platform's own C compiler (the gcc beside
-# its g++, or clang-N beside clang++-N, with the target's GNU triple), which
-# builds it. The kernel is
-# configured from tinyconfig and two fragments of this folder,
-# config/common.config and config/NAME.config (with patch/NAME.patch applied
-# to a private copy of the source where there is one), every line of which
-# must be in the final .config: olddefconfig drops an option whose
-# dependencies are off without a word. It is built out of tree, in a scratch
-# folder of the cache, and leaves CACHE/NAME/ holding kernel (the image qemu
-# loads), config (its final configuration), version (the kernel's release),
-# key (what it was built from), size (the image's bytes) and seconds (how
-# long the build took). It is kept
-# while the key is the same: the source package's version, the fragments,
-# the patch, the build column and the compiler's --version, so that a change
-# to any of them builds it again.
+# ARCH and make target; CC is the platform's own C compiler, the gcc beside
+# its g++, which builds it. The kernel is configured from tinyconfig and two
+# fragments, config/common.config of this folder and NAME.config of
+# HELLO_KERNEL_FRAGMENTS (this folder's config/ unless set, as it is only
+# for the machinery's fixture), every line of which must be in the final
+# .config: olddefconfig drops an option whose dependencies are off without a
+# word. It is built out of
+# tree, in a scratch folder of the cache, and leaves CACHE/NAME/ holding
+# kernel (the image qemu loads), config (its final configuration), version
+# (the kernel's release), key (what it was built from), size (the image's
+# bytes) and seconds (how long the build took). It is kept while the key is
+# the same: the source package's version, the fragments, the build column
+# and the compiler's --version, so that a change to any of them builds it
+# again.
 #
 # make runs HELLO_KERNEL_JOBS jobs (as many as there are processors unless
-# set), at a low priority, so that the tests beside it go first. Exits 77 with the reason
-# when a tool is missing (1 where HELLO_REQUIRE_TOOLS=1), 1 on any other
-# failure.
+# set), at a low priority, so that the tests beside it go first. Exits 77
+# with the reason when a tool is missing (1 where HELLO_REQUIRE_TOOLS=1), 1
+# on any other failure.
 set -euo pipefail
-cache=$1 table=$2 name=$3 cc=$4 triple=${5:-}
+cache=$1 table=$2 name=$3 cc=$4
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${HELLO_KERNEL_JOBS:-$(nproc)}
 
@@ -51,27 +50,16 @@ for tool in make gcc flex bison bc perl; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (the kernel's build needs it)"
 done
 command -v "$cc" >/dev/null || skip "$cc is not installed"
-# The cross tools the kernel's make runs are named by a prefix: GNU's are
-# the compiler's own (mips-linux-gnu-gcc: mips-linux-gnu-); LLVM's, by the
-# version suffix of clang-N, with the target's GNU triple for the prefix
-# that 6.1's clang support derives the target from.
-case ${cc##*/} in
-clang-*)
-    suffix=${cc##*/clang}
-    [ -n "$triple" ] || { echo "$name is built by $cc, and no target triple was given"; exit 1; }
-    toolchain=(LLVM="$suffix" LLVM_IAS=1 CROSS_COMPILE="$triple-")
-    ;;
-*gcc)
-    toolchain=(CROSS_COMPILE="${cc%gcc}")
-    ;;
-*) echo "$cc is neither a gcc nor a clang-N"; exit 1 ;;
+# The cross tools the kernel's make runs are named by the compiler's prefix
+# (mips-linux-gnu-gcc: mips-linux-gnu-).
+case $cc in
+*-gcc) ;;
+*) echo "$cc is not a GNU cross compiler, which the kernel's build here wants"; exit 1 ;;
 esac
 
 source_dir=$cache/source/$package
 [ -d "$source_dir/tree" ] || skip "no source of $package in $cache (kernel/source unpacks it)"
-fragments=("$here/config/common.config" "$here/config/$name.config")
-patch=$here/patch/$name.patch
-[ -e "$patch" ] || patch=
+fragments=("$here/config/common.config" "${HELLO_KERNEL_FRAGMENTS:-$here/config}/$name.config")
 for fragment in "${fragments[@]}"; do
     [ -s "$fragment" ] || { echo "no configuration fragment $fragment"; exit 1; }
 done
@@ -87,7 +75,7 @@ flock -s -w 600 7 || { echo "timed out waiting for $source_dir.lock"; exit 1; }
 key=$({
     echo "$package $(cat "$source_dir/version")"
     echo "$build"
-    cat "${fragments[@]}" ${patch:+"$patch"}
+    cat "${fragments[@]}"
     "$cc" --version
 } | sha256sum | cut -d' ' -f1)
 if [ -s "$out/kernel" ] && [ "$(cat "$out/key" 2>/dev/null)" = "$key" ]; then
@@ -98,19 +86,8 @@ fi
 work=$(mktemp -d "$cache/.build-$name.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 tree=$source_dir/tree
-if [ -n "$patch" ]; then
-    # A copy of the tree for this kernel alone, of links to the shared
-    # files but for the architecture's own folder, copied whole, which the
-    # patch changes and no other kernel reads.
-    mkdir "$work/tree"
-    cp -al "$tree/." "$work/tree"
-    rm -rf "$work/tree/arch/$arch"
-    cp -a "$tree/arch/$arch" "$work/tree/arch/$arch"
-    patch -s -p1 -d "$work/tree" <"$patch" || { echo "$patch does not apply to $package"; exit 1; }
-    tree=$work/tree
-fi
 # The kernel's banner names no one's machine, user or hour.
-kmake=(make -s -C "$tree" O="$work/out" ARCH="$arch" "${toolchain[@]}"
+kmake=(make -s -C "$tree" O="$work/out" ARCH="$arch" CROSS_COMPILE="${cc%gcc}"
     KBUILD_BUILD_USER=hello KBUILD_BUILD_HOST=hello KBUILD_BUILD_TIMESTAMP="$(cat "$source_dir/version")")
 started=$(date +%s.%N)
 mkdir "$work/out"

@@ -43,6 +43,28 @@ add_test(NAME kernel/machinery/missing-qemu-skips
          COMMAND ${expect} 77 "^SKIP: hello-no-such-qemu-system is not installed"
                  ${CMAKE_COMMAND} -E env --unset=HELLO_REQUIRE_TOOLS
                  bash ${kernel_dir}/boot.sh init ${stand_ins} absent ${machinery_work}/absent-skip ${any_file} ${any_file})
+# The check of a built kernel's configuration: a fragment line that
+# olddefconfig drops (a loop device, where tinyconfig has no block layer)
+# fails the build before it compiles anything, with the first kernel this
+# configuration builds, its architecture and compiler.
+if(kernel_first_built)
+    file(WRITE ${machinery_work}/built.table
+         "dropped | ${kernel_${kernel_first_built}_release} | - | ${kernel_source_package} | "
+         "${kernel_${kernel_first_built}_build} | - | - | - | - | ttyS0 | - | -\n")
+    file(MAKE_DIRECTORY ${machinery_work}/built-cache/source)
+    file(CREATE_LINK ${HELLO_KERNEL_CACHE}/source/${kernel_source_package}
+         ${machinery_work}/built-cache/source/${kernel_source_package} SYMBOLIC)
+    file(CREATE_LINK ${HELLO_KERNEL_CACHE}/source/${kernel_source_package}.lock
+         ${machinery_work}/built-cache/source/${kernel_source_package}.lock SYMBOLIC)
+    add_test(NAME kernel/machinery/fragment-line-dropped-fails
+             COMMAND ${expect} 1 "^dropped.config: CONFIG_BLK_DEV_LOOP=y, but the configuration has no CONFIG_BLK_DEV_LOOP$"
+                     ${CMAKE_COMMAND} -E env HELLO_KERNEL_FRAGMENTS=${machinery}
+                     bash ${kernel_dir}/build.sh ${machinery_work}/built-cache ${machinery_work}/built.table
+                     dropped ${kernel_first_cc})
+    set_tests_properties(kernel/machinery/fragment-line-dropped-fails PROPERTIES
+                         FIXTURES_REQUIRED kernel-source TIMEOUT 120)
+endif()
+
 set(boot_machinery kernel/machinery/hang-fails-by-deadline kernel/machinery/missing-qemu-fails
     kernel/machinery/case-reported-failed kernel/machinery/case-not-reported
     kernel/machinery/terminal-wrong-line kernel/machinery/missing-qemu-skips)

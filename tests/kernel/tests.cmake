@@ -95,20 +95,14 @@ foreach(platform IN LISTS HELLO_PLATFORM_LIST)
                 message(FATAL_ERROR "tests/kernel/kernels.table: ${kernel} is built from ${package}, "
                                     "the others from ${kernel_source_package}")
             endif()
-            # The platform's own C compiler, beside its C++ one: gcc beside
-            # g++, clang-N beside clang++-N, whose target is the row's.
-            set(cxx ${HELLO_PLATFORM_${platform}_CXX})
-            string(REGEX REPLACE "g\\+\\+$" "gcc" cc "${cxx}")
-            string(REGEX REPLACE "clang\\+\\+(-[0-9]+)?$" "clang\\1" cc "${cc}")
-            set(triple)
-            foreach(option IN LISTS HELLO_PLATFORM_${platform}_COMPILE)
-                if(option MATCHES "^--target=(.+)$")
-                    set(triple ${CMAKE_MATCH_1})
-                endif()
-            endforeach()
+            # The platform's own C compiler, the gcc beside its g++.
+            string(REGEX REPLACE "g\\+\\+$" "gcc" cc "${HELLO_PLATFORM_${platform}_CXX}")
+            if(NOT kernel_first_built)
+                set(kernel_first_built ${kernel})
+                set(kernel_first_cc ${cc})
+            endif()
             add_test(NAME kernel/build/${kernel}
-                     COMMAND bash ${kernel_dir}/build.sh ${HELLO_KERNEL_CACHE} ${kernel_table} ${kernel}
-                             ${cc} ${triple})
+                     COMMAND bash ${kernel_dir}/build.sh ${HELLO_KERNEL_CACHE} ${kernel_table} ${kernel} ${cc})
             set_tests_properties(kernel/build/${kernel} PROPERTIES
                 FIXTURES_REQUIRED kernel-source FIXTURES_SETUP kernel-${kernel} ${kernel_build_properties})
         endif()
