@@ -79,31 +79,60 @@ command=("$qemu" -M "$machine")
 command+=(-m 512 -smp 1 -nic none -nographic -no-reboot $options
     -kernel "$cache/$name/kernel" -initrd "$work/initramfs.cpio"
     -append "console=$console panic=-1 rdinit=$rdinit quiet${append:+ $append}")
-started=$(date +%s.%N)
-timeout -k 5 "$deadline" "${command[@]}" </dev/null >"$log" 2>&1 &
-qemu_pid=$!
-# Until qemu ends, or the last line has come out whole (its line feed
-# too: only the lines before the log's last line feed are read); then qemu,
-# if it is still there, is stopped by its pid.
-stopped=0
-while kill -0 "$qemu_pid" 2>/dev/null; do
-    if head -n "$(wc -l <"$log")" "$log" | grep -aq "$last"; then
-        kill "$qemu_pid" 2>/dev/null
-        stopped=1
-        break
+# Boots once, into the log, and reports how long qemu ran.
+boot_once() {
+    local started ended status stopped=0
+    started=$(date +%s.%N)
+    timeout -k 5 "$deadline" "${command[@]}" </dev/null >"$log" 2>&1 &
+    local qemu_pid=$!
+    # Until qemu ends, or the last line has come out whole (its line feed
+    # too: only the lines before the log's last line feed are read); then
+    # qemu, if it is still there, is stopped by its pid.
+    while kill -0 "$qemu_pid" 2>/dev/null; do
+        if head -n "$(wc -l <"$log")" "$log" | grep -aq "$last"; then
+            kill "$qemu_pid" 2>/dev/null
+            stopped=1
+            break
+        fi
+        sleep 0.1
+    done
+    wait "$qemu_pid"
+    status=$?
+    ended=$(date +%s.%N)
+    # The console's line ends and the firmware's terminal controls (a reset,
+    # clearing the screen) off, so that each line reads as it was written.
+    sed 's/\r//g; s/\x1bc//g; s/\x1b\[[0-9;?]*[A-Za-z]//g' "$log" >"$log.tmp" && mv "$log.tmp" "$log"
+    printf '%s kernel %s: qemu ran %.1f s\n' "$name" "$(cat "$cache/$name/version")" "$(awk -v a="$started" -v b="$ended" 'BEGIN { print b - a }')"
+    if [ "$stopped" = 0 ] && { [ "$status" = 124 ] || [ "$status" = 137 ]; }; then
+        tail -n 20 "$log"
+        fail "no end within $deadline s"
     fi
-    sleep 0.1
-done
-wait "$qemu_pid"
-status=$?
-ended=$(date +%s.%N)
-# The console's line ends and the firmware's terminal controls (a reset,
-# clearing the screen) off, so that each line reads as it was written.
-sed 's/\r//g; s/\x1bc//g; s/\x1b\[[0-9;?]*[A-Za-z]//g' "$log" >"$log.tmp" && mv "$log.tmp" "$log"
-printf '%s kernel %s: qemu ran %.1f s\n' "$name" "$(cat "$cache/$name/version")" "$(awk -v a="$started" -v b="$ended" 'BEGIN { print b - a }')"
-if [ "$stopped" = 0 ] && { [ "$status" = 124 ] || [ "$status" = 137 ]; }; then
-    tail -n 20 "$log"
-    fail "no end within $deadline s"
+}
+
+# The line, and after it the kernel's word that init ended with status 0.
+# The kernel may have left a line of its own unfinished before it (the cases
+# boot checks the exact bytes).
+line_then_exit_0() {
+    awk '/Hello, World!$/ { line = 1 } line && /exitcode=0x00000000/ { found = 1 } END { exit !found }' "$log"
+}
+
+boot_once
+# An init that writes to the console and exits at once may lose its line:
+# the console's driver sends what a program writes from its interrupt, and
+# the kernel, which panics as init exits, turns interrupts off first. On a
+# busy machine that is seen (riscv64's Debian kernel lost it in 1 boot of
+# 48, and never when init waited a second before it exited), so where the
+# kernel reported exit status 0 with no line before it, the boot is made
+# again, twice at most: a program that writes no line fails all three.
+if [ "$mode" = init ]; then
+    for again in 1 2; do
+        line_then_exit_0 || ! grep -aq 'exitcode=0x00000000' "$log" || {
+            echo "the kernel reported exit status 0, and its console showed no line before it: booting again"
+            boot_once
+            continue
+        }
+        break
+    done
 fi
 
 case $mode in
@@ -112,11 +141,7 @@ cases)
     grep -aq 'hello-kernel: done$' "$log" || { tail -n 40 "$log"; fail "the case table did not finish"; }
     ;;
 init)
-    # The line, and after it the kernel's word that init ended with status 0.
-    # The kernel may have left a line of its own unfinished before it (the
-    # cases boot checks the exact bytes).
-    awk '/Hello, World!$/ { line = 1 } line && /exitcode=0x00000000/ { found = 1 } END { exit !found }' "$log" ||
-        { tail -n 40 "$log"; fail "no line followed by exitcode=0x00000000"; }
+    line_then_exit_0 || { tail -n 40 "$log"; fail "no line followed by exitcode=0x00000000"; }
     grep -a -m 1 'exitcode=' "$log"
     ;;
 esac

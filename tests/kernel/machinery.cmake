@@ -9,11 +9,14 @@
 set(machinery ${kernel_dir}/machinery)
 set(machinery_work ${PROJECT_BINARY_DIR}/kernel/machinery)
 # A table and a cache of stand-ins: the "hang" kernel boots on a qemu that
-# waits for ever, the "absent" one needs a qemu that is not installed.
+# waits for ever, the "absent" one needs a qemu that is not installed, and
+# the "no-line" one reports an init's exit with status 0 with no line before
+# it.
 file(WRITE ${machinery_work}/kernels.table
-     "hang   | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | - | -\n"
-     "absent | - | - | - | - | hello-no-such-qemu-system | hello-no-such-package | - | - | ttyS0 | - | -\n")
-foreach(name hang absent)
+     "hang    | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | - | -\n"
+     "absent  | - | - | - | - | hello-no-such-qemu-system | hello-no-such-package | - | - | ttyS0 | - | -\n"
+     "no-line | - | - | - | - | ${machinery}/no-line.sh     | - | - | - | ttyS0 | - | -\n")
+foreach(name hang absent no-line)
     file(WRITE ${machinery_work}/cache/${name}/kernel "not a kernel\n")
     file(WRITE ${machinery_work}/cache/${name}/version "0\n")
 endforeach()
@@ -38,6 +41,11 @@ add_test(NAME kernel/machinery/case-not-reported
 add_test(NAME kernel/machinery/terminal-wrong-line
          COMMAND ${expect} 1 "^FAIL: the console showed, between the reports: Hello, World[?]$"
                  bash ${kernel_dir}/case.sh ${machinery}/console.log terminal)
+# An init that exits 0 without its line fails as-init, after the two boots
+# more that a line lost by the kernel is given.
+add_test(NAME kernel/machinery/as-init-without-line-fails
+         COMMAND ${expect} 1 "^FAIL: no line followed by exitcode=0x00000000$"
+                 bash ${kernel_dir}/boot.sh init ${stand_ins} no-line ${machinery_work}/no-line ${any_file} ${any_file})
 # Without HELLO_REQUIRE_TOOLS the missing qemu skips, by exit status 77.
 add_test(NAME kernel/machinery/missing-qemu-skips
          COMMAND ${expect} 77 "^SKIP: hello-no-such-qemu-system is not installed"
@@ -66,6 +74,7 @@ if(kernel_first_built)
 endif()
 
 set(boot_machinery kernel/machinery/hang-fails-by-deadline kernel/machinery/missing-qemu-fails
+    kernel/machinery/as-init-without-line-fails
     kernel/machinery/case-reported-failed kernel/machinery/case-not-reported
     kernel/machinery/terminal-wrong-line kernel/machinery/missing-qemu-skips)
 
