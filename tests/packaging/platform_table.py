@@ -3,7 +3,9 @@
 platforms.table says: the same platforms in the same order, each with its OCI
 platform, the Debian packages that bring its compiler and the processor model
 it is tested on; and, for the toolchain the README's sizes were measured
-with, each configured platform's size.
+with, each configured platform's size. docs/kernels.md's table of real
+kernels lists the same platforms in the same order too, and says "none"
+exactly for those whose kernel column is "-".
 
 Usage: platform_table.py SOURCE_DIR SIZES_TOOLCHAIN [NAME=BINARY...]
   SIZES_TOOLCHAIN is "pinned" when this build's compilers are those the
@@ -21,24 +23,24 @@ def fail(message):
 
 
 def table_rows(path):
-    """platforms.table's rows as (name, oci, packages, cpu)."""
+    """platforms.table's rows as (name, oci, packages, cpu, kernel)."""
     rows = []
     for line in open(path, encoding="utf-8"):
         if not line.strip() or line.startswith("#"):
             continue
         cells = [cell.strip() for cell in line.split("|")]
         name, oci, _debian, _arch, _compiler, packages, _emulator, cpu = cells[:8]
-        rows.append((name, oci, "" if packages == "-" else packages, cpu))
+        rows.append((name, oci, "" if packages == "-" else packages, cpu, cells[17]))
     return rows
 
 
-def readme_rows(path):
-    """The README's platform table: the rows under the header that starts
-    with | platform | OCI platform |, as lists of cells."""
+def readme_rows(path, header="| platform | OCI platform |"):
+    """A table written for people: the rows under the line that starts with
+    header, as lists of cells."""
     rows = []
     inside = False
     for line in open(path, encoding="utf-8"):
-        if line.startswith("| platform | OCI platform |"):
+        if line.startswith(header):
             inside = True
             continue
         if inside:
@@ -63,7 +65,7 @@ def main():
     readme = readme_rows(os.path.join(source_dir, "README.md"))
     if [row[0] for row in readme] != [row[0] for row in table]:
         fail(f"the README lists {[row[0] for row in readme]}; platforms.table has {[row[0] for row in table]}")
-    for (name, oci, packages, cpu), cells in zip(table, readme):
+    for (name, oci, packages, cpu, _kernel), cells in zip(table, readme):
         _, readme_oci, readme_compiler, readme_cpu, readme_size = cells[:5]
         if readme_oci != oci:
             fail(f"{name}: the README says OCI platform {readme_oci}, the table {oci}")
@@ -76,8 +78,14 @@ def main():
             size = os.stat(binaries[name]).st_size
             if readme_size.replace(",", "") != str(size):
                 fail(f"{name}: the README says {readme_size} bytes; the build is {size:,}")
+    kernels = readme_rows(os.path.join(source_dir, "docs", "kernels.md"), "| platform | kernel |")
+    if [row[0] for row in kernels] != [row[0] for row in table]:
+        fail(f"docs/kernels.md lists {[row[0] for row in kernels]}; platforms.table has {[row[0] for row in table]}")
+    for (name, _oci, _packages, _cpu, kernel), cells in zip(table, kernels):
+        if (kernel == "-") != cells[1].startswith("none"):
+            fail(f"{name}: docs/kernels.md says its kernel is {cells[1]!r}; platforms.table's kernel column is {kernel}")
     checked = "with sizes" if sizes_toolchain == "pinned" else "without sizes (another toolchain)"
-    print(f"README and platforms.table agree on {len(table)} platforms, {checked}")
+    print(f"README, docs/kernels.md and platforms.table agree on {len(table)} platforms, {checked}")
 
 
 if __name__ == "__main__":
