@@ -137,11 +137,6 @@ echo "apt lists and downloads the package of ${#architectures[@]} architecture(s
 
 # The refusals. Each case serves a copy of the signed repository, changed,
 # at $url/CASE/apt, which the root's source then names alone.
-flip() {
-    python3 -c 'import sys
-with open(sys.argv[1], "r+b") as f:
-    data = bytearray(f.read()); data[len(data) // 2] ^= 1; f.seek(0); f.write(data)' "$1"
-}
 other_sign() {
     GNUPGHOME=$other_home gpg --batch --yes --quiet --local-user "$other_key" --clearsign \
         --output "$1/dists/stable/InRelease" "$1/dists/stable/Release" 2>> "$scratch/gpg.log"

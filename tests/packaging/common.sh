@@ -44,6 +44,16 @@ have() {
     return 1
 }
 
+# Changes one bit of the file $1 in place: of the byte at offset $2 (counted
+# from the end where negative), or of the middle byte where none is given.
+flip() {
+    python3 -c 'import sys
+with open(sys.argv[1], "r+b") as f:
+    data = bytearray(f.read())
+    at = int(sys.argv[2]) if len(sys.argv) > 2 else len(data) // 2
+    data[at] ^= 1; f.seek(0); f.write(data)' "$@"
+}
+
 # The line, as a file to compare with.
 printf 'Hello, World!\n' > "$scratch/expected"
 

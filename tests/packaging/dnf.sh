@@ -138,11 +138,7 @@ echo "dnf lists the package of every configured rpm architecture, each holding i
 
 # The refusals. Each case serves a copy of the signed repository, changed,
 # at $url/CASE/rpm, with its own hello.repo, to a root of its own.
-flip() {
-    python3 -c 'import sys
-with open(sys.argv[1], "r+b") as f:
-    data = bytearray(f.read()); data[len(data) // 2] ^= 1; f.seek(0); f.write(data)' "$1"
-}
+
 # The case's metadata made again without a key, and so with no signature;
 # the key stays where hello.repo names it.
 reindex_unsigned() {

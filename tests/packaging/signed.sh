@@ -60,16 +60,12 @@ echo "with a key: InRelease, Release.gpg and repomd.xml.asc verify against the p
 python3 "$(dirname "$0")/signatures_only.py" "$keyless" "$keyed"
 
 # The check itself fails where something but a signature differs: a byte of
-# a package's payload, or of a file that holds no checksum.
-flip() {
-    python3 -c 'import sys
-with open(sys.argv[1], "r+b") as f:
-    data = bytearray(f.read()); data[-100] ^= 1; f.seek(0); f.write(data)' "$1"
-}
+# a package's payload, or of a file that holds no checksum (each the byte 100
+# from the file's end, which in a package lies past its header and signature).
 for changed in "rpm/packages/$(basename "$(ls "$keyed"/rpm/packages/*.rpm | head -n 1)")" rpm/hello.repo; do
     rm -rf "$scratch/changed"
     cp -a "$keyed" "$scratch/changed"
-    flip "$scratch/changed/$changed"
+    flip "$scratch/changed/$changed" -100
     if python3 "$(dirname "$0")/signatures_only.py" "$keyless" "$scratch/changed" > "$scratch/check.log" 2>&1; then
         fail "signatures_only.py accepts a keyed release whose $changed has one byte changed"
     fi

@@ -43,11 +43,6 @@ echo "SHA256SUMS lists every file and verifies; minisign accepts its signature"
 
 # One byte changed, in the middle of a file: in each file of the release,
 # the check fails; in the list, the signature fails.
-flip() {
-    python3 -c 'import sys
-with open(sys.argv[1], "r+b") as f:
-    data = bytearray(f.read()); data[len(data) // 2] ^= 1; f.seek(0); f.write(data)' "$1"
-}
 for name in $present; do
     cp -a "$dist" "$scratch/changed"
     flip "$scratch/changed/$name"
