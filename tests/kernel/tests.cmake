@@ -11,12 +11,7 @@
 #   kernel/<platform>/as-init    boots the program itself as the kernel's /init
 # The cache is outside the build folder, so that every build folder shares
 # one fetch and one build of each kernel.
-if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-    set(hello_kernel_cache_default $ENV{XDG_CACHE_HOME}/hello-kernels)
-else()
-    set(hello_kernel_cache_default $ENV{HOME}/.cache/hello-kernels)
-endif()
-set(HELLO_KERNEL_CACHE ${hello_kernel_cache_default} CACHE PATH
+set(HELLO_KERNEL_CACHE ${hello_cache_home}/hello-kernels CACHE PATH
     "Where the kernels for the full-system boots are fetched and built, shared by build folders")
 set(HELLO_KERNEL_JOBS "" CACHE STRING
     "The jobs of each kernel build's make; empty: as many as the machine has processors")
