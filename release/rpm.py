@@ -2,7 +2,7 @@
 """Builds the RPM package of one platform's executable with rpmbuild, from
 release/rpm/hello.spec, for the architecture as rpm names it.
 
-The spec has no build step: the executable, the manual page (gzipped as
+hello.spec has no build step: the executable, the manual page (gzipped as
 gzip -9n writes it, the same bytes as in the Debian package) and the licence
 are put in its sources folder first, and %install copies them. rpmbuild runs
 nothing after %install (%__spec_install_post is empty): no brp script, so
