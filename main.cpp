@@ -1,4 +1,4 @@
-// hello: writes the greeting line to standard output and returns.
+// greet: writes the greeting line to standard output and returns.
 
 #include "platform/entry.hpp"
 #include "platform/print.hpp"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Measures hello against the physical limit and the programs users would run
+"""Measures greet against the physical limit and the programs users would run
 instead, and prints a Markdown table of the figures.
 
 Every figure comes from a well-known tool: hyperfine for wall and processor
@@ -39,7 +39,7 @@ def parse_arguments():
     parser.add_argument("--json", required=True, help="where to write the raw figures")
     parser.add_argument("--probe", required=True, help="the page-fault and memory probe")
     parser.add_argument("--platform", action="append", default=[],
-                        help="NAME|OCI PLATFORM|QEMU|CPU MODEL|PATH of each platform's hello, to count "
+                        help="NAME|OCI PLATFORM|QEMU|CPU MODEL|PATH of each platform's greet, to count "
                              "the instructions it executes under qemu")
     parser.add_argument("programs", nargs="+", help="NAME=PATH of each program built for the benchmark")
     return parser.parse_args()
@@ -249,7 +249,7 @@ def main():
           f"{settings['rounds']} rounds of {settings['runs']} runs per program ({machine['mode']})\n")
     print(table(programs))
     if platforms:
-        print("\nEvery platform's hello, on the normal path under qemu-user:\n")
+        print("\nEvery platform's greet, on the normal path under qemu-user:\n")
         print(platform_table(platforms))
     print(f"\nRaw figures: {arguments.json}")
 

@@ -6,19 +6,19 @@
 # Python 3, as the image does, dpkg-deb and apt-ftparchive for the Debian
 # packages, rpmbuild and createrepo_c for the RPM ones.
 # The time written into the packages and the image where SOURCE_DATE_EPOCH
-# is unset is HELLO_SOURCE_DATE_EPOCH, which the image uses too.
-# HELLO_REPOSITORY_URL is where the release folder is to be published: the
-# repositories' hello.repo, the RPM packages' URL and the SPDX document's
+# is unset is GREET_SOURCE_DATE_EPOCH, which the image uses too.
+# GREET_REPOSITORY_URL is where the release folder is to be published: the
+# repositories' greet.repo, the RPM packages' URL and the SPDX document's
 # download locations name it. Its default is where a release built here is
 # served for a try (docs/release.md).
-set(HELLO_REPOSITORY_URL "http://127.0.0.1:8000" CACHE STRING
+set(GREET_REPOSITORY_URL "http://127.0.0.1:8000" CACHE STRING
     "The address the release folder (build/dist) is published at")
 
-if(Python3_FOUND AND NOT HELLO_CROSS_BUILD)
+if(Python3_FOUND AND NOT GREET_CROSS_BUILD)
     set(dist_arguments)
-    set(dist_depends hello)
-    foreach(platform IN LISTS HELLO_PLATFORM_LIST)
-        set(row HELLO_PLATFORM_${platform})
+    set(dist_depends greet)
+    foreach(platform IN LISTS GREET_PLATFORM_LIST)
+        set(row GREET_PLATFORM_${platform})
         list(APPEND dist_arguments
              "--platform=${platform}|${${row}_BINARY}|${${row}_DEBIAN}|${${row}_RPM}|${${row}_OCI_NAME}|${${row}_CXX}|${${row}_LINKER}")
         list(APPEND dist_depends ${${row}_TARGET})
@@ -26,9 +26,9 @@ if(Python3_FOUND AND NOT HELLO_CROSS_BUILD)
     add_custom_target(dist
         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/release/dist.py
                 ${PROJECT_BINARY_DIR}/dist ${PROJECT_BINARY_DIR}/release
-                --version ${PROJECT_VERSION} --manual ${PROJECT_SOURCE_DIR}/man/hello.1
-                --epoch ${HELLO_SOURCE_DATE_EPOCH} --url ${HELLO_REPOSITORY_URL} ${dist_arguments}
-                --image ${HELLO_IMAGE_ANNOTATIONS}
+                --version ${PROJECT_VERSION} --manual ${PROJECT_SOURCE_DIR}/man/greet.1
+                --epoch ${GREET_SOURCE_DATE_EPOCH} --url ${GREET_REPOSITORY_URL} ${dist_arguments}
+                --image ${GREET_IMAGE_ANNOTATIONS}
         DEPENDS ${dist_depends}
         VERBATIM)
 endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes an OCI image layout (oci-layout, index.json, blobs) for a
 multi-platform image built from scratch: for each platform, an image whose
-one layer holds only that platform's /hello and whose configuration makes it
+one layer holds only that platform's /greet and whose configuration makes it
 the entry point, and one image index that lists them all.
 
 index.json holds a single descriptor, of the image index, tagged with the
@@ -61,10 +61,10 @@ def add_blob(layout, data, media_type):
 
 
 def layer(binary, mtime):
-    """A tar holding the binary as /hello, mode 0755, owned by 0:0."""
+    """A tar holding the binary as /greet, mode 0755, owned by 0:0."""
     with open(binary, "rb") as f:
         content = f.read()
-    entry = tarfile.TarInfo("hello")
+    entry = tarfile.TarInfo("greet")
     entry.type = tarfile.REGTYPE
     entry.size = len(content)
     entry.mode = 0o755
@@ -105,9 +105,9 @@ def add_image(layout, binary, architecture, variant, mtime, annotations):
     config = dict(platform)
     config.update({
         "created": created,
-        "config": {"Entrypoint": ["/hello"]},
+        "config": {"Entrypoint": ["/greet"]},
         "rootfs": {"type": "layers", "diff_ids": ["sha256:" + hashlib.sha256(tar).hexdigest()]},
-        "history": [{"created": created, "created_by": "image/oci.py: /hello from scratch"}],
+        "history": [{"created": created, "created_by": "image/oci.py: /greet from scratch"}],
     })
     config_descriptor = add_blob(layout, canonical(config), CONFIG)
     manifest = {
@@ -166,7 +166,7 @@ def write_archive(layout, archive, mtime):
 
 
 def image_argument(text):
-    """ARCHITECTURE[/VARIANT]=BINARY, as in amd64=build/hello or arm/v7=..."""
+    """ARCHITECTURE[/VARIANT]=BINARY, as in amd64=build/greet or arm/v7=..."""
     platform, separator, binary = text.partition("=")
     if not separator or not binary:
         raise argparse.ArgumentTypeError(f"{text}: expected ARCHITECTURE[/VARIANT]=BINARY")
@@ -178,7 +178,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("layout", help="the folder to write the layout to; replaced whole")
     parser.add_argument("images", nargs="+", type=image_argument, metavar="ARCHITECTURE[/VARIANT]=BINARY",
-                        help="the executable to put at /hello for each platform, all linux")
+                        help="the executable to put at /greet for each platform, all linux")
     parser.add_argument("--tag", default="latest")
     parser.add_argument("--name", help="the name containerd gives the image when it imports it")
     parser.add_argument("--version", help="the version each image names")

@@ -3,11 +3,11 @@ packages, every version that was ever published beside the others, and
 FOLDER/dists/stable/ is made anew from whatever the pool holds, by
 apt-ftparchive, with no database of its own (stateless): main/binary-ARCH/
 Packages and Packages.gz for each architecture the pool has, and Release.
-Older versions stay installable (apt-get install hello=1.0.0), since the
+Older versions stay installable (apt-get install greet=1.0.0), since the
 pool keeps them and the index lists them all.
 
 With a key, Release is signed as InRelease and Release.gpg, and the public
-key is written as FOLDER/hello.gpg, a binary keyring for Signed-By:.
+key is written as FOLDER/greet.gpg, a binary keyring for Signed-By:.
 Without one they are all left out: apt refuses such a repository."""
 
 import glob
@@ -21,8 +21,8 @@ import gpg
 
 SUITE = "stable"
 COMPONENT = "main"
-KEYRING = "hello.gpg"
-POOL = os.path.join("pool", COMPONENT, "h", "hello")
+KEYRING = "greet.gpg"
+POOL = os.path.join("pool", COMPONENT, "g", "greet")
 
 
 def _field(package, name):
@@ -56,13 +56,13 @@ def index(folder, mtime):
         with open(os.path.join(binary, "Packages.gz"), "wb") as out:
             out.write(compress.gzip_9n(text))
     fields = {
-        "Origin": "hello",
-        "Label": "hello",
+        "Origin": "greet",
+        "Label": "greet",
         "Suite": SUITE,
         "Codename": SUITE,
         "Architectures": " ".join(sorted(by_architecture)),
         "Components": COMPONENT,
-        "Description": "hello, one static executable that writes a greeting line",
+        "Description": "greet, one static executable that writes a greeting line",
         "Date": time.strftime("%a, %d %b %Y %H:%M:%S UTC", time.gmtime(mtime)),
     }
     options = []
@@ -76,7 +76,7 @@ def index(folder, mtime):
 
 
 def sign(folder, key):
-    """InRelease and Release.gpg beside Release, and the public key as FOLDER/hello.gpg."""
+    """InRelease and Release.gpg beside Release, and the public key as FOLDER/greet.gpg."""
     suite = os.path.join(folder, "dists", SUITE)
     gpg.clearsign(key, os.path.join(suite, "Release"), os.path.join(suite, "InRelease"))
     gpg.detach_sign(key, os.path.join(suite, "Release"), os.path.join(suite, "Release.gpg"))

@@ -13,8 +13,8 @@ dpkg-deb keeps every byte fixed: every file and folder is owned by root
 which dpkg-deb also writes into the ar container; the gzipped files are what
 gzip -9n writes, with no name and no time in them.
 
-The package follows Debian Policy's "Binary packages": /usr/bin/hello, its
-manual page gzipped under /usr/share/man/man1, and under /usr/share/doc/hello
+The package follows Debian Policy's "Binary packages": /usr/bin/greet, its
+manual page gzipped under /usr/share/man/man1, and under /usr/share/doc/greet
 the machine-readable copyright file and the changelog, gzipped. It has no
 dependency, since the executable needs nothing from the system, and it is
 Multi-Arch: foreign, since it does the same for a package of any architecture
@@ -45,11 +45,11 @@ def stage(root, binary, manual):
     with open(os.path.join(HERE, "debian", "lintian-overrides"), "rb") as f:
         overrides = f.read()
     files = [
-        ("usr/bin/hello", 0o755, executable),
-        ("usr/share/man/man1/hello.1.gz", 0o644, compress.gzip_file(manual)),
-        ("usr/share/doc/hello/copyright", 0o644, copyright_text),
-        ("usr/share/doc/hello/changelog.gz", 0o644, compress.gzip_file(os.path.join(HERE, "debian", "changelog"))),
-        ("usr/share/lintian/overrides/hello", 0o644, overrides),
+        ("usr/bin/greet", 0o755, executable),
+        ("usr/share/man/man1/greet.1.gz", 0o644, compress.gzip_file(manual)),
+        ("usr/share/doc/greet/copyright", 0o644, copyright_text),
+        ("usr/share/doc/greet/changelog.gz", 0o644, compress.gzip_file(os.path.join(HERE, "debian", "changelog"))),
+        ("usr/share/lintian/overrides/greet", 0o644, overrides),
     ]
     for path, mode, content in files:
         target = os.path.join(root, path)
@@ -110,7 +110,7 @@ def build(binary, manual, version, architecture, output, scratch, mtime):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("binary")
-    parser.add_argument("manual", help="the manual page, hello.1")
+    parser.add_argument("manual", help="the manual page, greet.1")
     parser.add_argument("version")
     parser.add_argument("architecture", help="the Debian architecture")
     parser.add_argument("output", help="the .deb to write")

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Writes the release folder: each platform's executable as
-hello-VERSION-PLATFORM, a Debian package for each platform that has a Debian
+greet-VERSION-PLATFORM, a Debian package for each platform that has a Debian
 architecture, the multi-platform OCI image layout as one tar, the APT
 repository of the Debian packages (apt/), the dnf and zypper repository of
 an RPM package for each platform that has an rpm architecture (rpm/), the
-SPDX document of all of them (hello-VERSION.spdx.json), SHA256SUMS over
-every file and, when HELLO_SIGNING_KEY names a minisign secret key,
-SHA256SUMS.minisig. With HELLO_GPG_KEY naming a GnuPG key, the repositories
+SPDX document of all of them (greet-VERSION.spdx.json), SHA256SUMS over
+every file and, when GREET_SIGNING_KEY names a minisign secret key,
+SHA256SUMS.minisig. With GREET_GPG_KEY naming a GnuPG key, the repositories
 and the RPM packages are signed with it (repositories.py); without, they are
 made all the same, unsigned.
 
@@ -107,9 +107,9 @@ def sign(dist, key, version):
     minisign would otherwise put the time in it; the signature itself, an
     Ed25519 one, depends on nothing else."""
     if not shutil.which("minisign"):
-        raise SystemExit("HELLO_SIGNING_KEY is set, but minisign is not installed: apt-get install minisign")
+        raise SystemExit("GREET_SIGNING_KEY is set, but minisign is not installed: apt-get install minisign")
     subprocess.run(["minisign", "-S", "-s", key, "-m", os.path.join(dist, "SHA256SUMS"),
-                    "-t", f"hello {version} SHA256SUMS"], check=True, stdout=subprocess.DEVNULL)
+                    "-t", f"greet {version} SHA256SUMS"], check=True, stdout=subprocess.DEVNULL)
 
 
 def table(platforms, index_digest):
@@ -127,7 +127,7 @@ def main():
     parser.add_argument("dist", help="the folder to write; replaced whole")
     parser.add_argument("stage", help="a folder for what the release is made from")
     parser.add_argument("--version", required=True)
-    parser.add_argument("--manual", required=True, help="the manual page, hello.1")
+    parser.add_argument("--manual", required=True, help="the manual page, greet.1")
     parser.add_argument("--epoch", required=True, type=int, help="the time where SOURCE_DATE_EPOCH is unset")
     parser.add_argument("--url", required=True, help="the address the release folder is published at")
     parser.add_argument("--platform", action="append", type=platform_argument, required=True,
@@ -150,7 +150,7 @@ def main():
 
     executables = []
     for platform in platforms:
-        name = f"hello-{version}-{platform['name']}"
+        name = f"greet-{version}-{platform['name']}"
         shutil.copyfile(platform["binary"], os.path.join(dist, name))
         os.chmod(os.path.join(dist, name), 0o755)
         executables.append((platform["name"], f"linux/{platform['oci']}", name))
@@ -161,7 +161,7 @@ def main():
     packages = []
     for platform in platforms:
         if platform["debian"]:
-            name = f"hello_{version}_{platform['debian']}.deb"
+            name = f"greet_{version}_{platform['debian']}.deb"
             deb.build(platform["binary"], arguments.manual, version, platform["debian"], os.path.join(dist, name),
                       os.path.join(arguments.stage, "deb"), mtime)
             packages.append(("deb", platform["debian"], version, name, platform["name"]))
@@ -182,16 +182,16 @@ def main():
     layout = os.path.join(arguments.stage, "image")
     images = [f"{platform['oci']}={platform['binary']}" for platform in arguments.platform]
     subprocess.run([sys.executable, os.path.join(HERE, "..", "image", "oci.py"), layout, *images,
-                    "--tag", version, "--name", f"docker.io/library/hello:{version}",
-                    "--archive", os.path.join(dist, f"hello-{version}-oci.tar"), *arguments.image],
+                    "--tag", version, "--name", f"docker.io/library/greet:{version}",
+                    "--archive", os.path.join(dist, f"greet-{version}-oci.tar"), *arguments.image],
                    check=True, env=environment, stdout=subprocess.DEVNULL)
     with open(os.path.join(layout, "index.json")) as f:
         index_digest = json.load(f)["manifests"][0]["digest"]
 
-    sbom.write(os.path.join(dist, f"hello-{version}.spdx.json"), dist, version, mtime, url, executables, packages,
-               f"hello-{version}-oci.tar")
+    sbom.write(os.path.join(dist, f"greet-{version}.spdx.json"), dist, version, mtime, url, executables, packages,
+               f"greet-{version}-oci.tar")
     write_sums(dist)
-    key = os.environ.get("HELLO_SIGNING_KEY")
+    key = os.environ.get("GREET_SIGNING_KEY")
     if key:
         sign(dist, key, version)
     for where, subfolders, names in os.walk(dist):

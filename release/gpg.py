@@ -1,5 +1,5 @@
 """Signing with GnuPG, for the repositories and the RPM packages: the key is
-the one HELLO_GPG_KEY names (a fingerprint, key ID or user ID of a secret key
+the one GREET_GPG_KEY names (a fingerprint, key ID or user ID of a secret key
 in the keyring of GNUPGHOME, or ~/.gnupg), and gpg asks for its passphrase,
 if it has one, as it always does. No key is kept in the tree.
 
@@ -13,10 +13,10 @@ import sys
 
 
 def key_from_environment():
-    """The key HELLO_GPG_KEY names, or None where it is unset or empty."""
-    key = os.environ.get("HELLO_GPG_KEY") or None
+    """The key GREET_GPG_KEY names, or None where it is unset or empty."""
+    key = os.environ.get("GREET_GPG_KEY") or None
     if key and not shutil.which("gpg"):
-        raise SystemExit("HELLO_GPG_KEY is set, but gpg is not installed: apt-get install gpg")
+        raise SystemExit("GREET_GPG_KEY is set, but gpg is not installed: apt-get install gpg")
     return key
 
 
@@ -41,7 +41,7 @@ def export(key, target, armor):
         subprocess.run(["gpg", "--batch", "--export", "--export-options", "export-minimal",
                         *(["--armor"] if armor else []), key], check=True, stdout=out)
     if os.path.getsize(target) == 0:
-        raise SystemExit(f"HELLO_GPG_KEY={key}: gpg has no such public key")
+        raise SystemExit(f"GREET_GPG_KEY={key}: gpg has no such public key")
 
 
 def rpmsign(key, packages):
@@ -52,7 +52,7 @@ def rpmsign(key, packages):
     if not packages:
         return
     if not shutil.which("rpmsign"):
-        raise SystemExit("HELLO_GPG_KEY is set, but rpmsign is not installed: apt-get install rpm")
+        raise SystemExit("GREET_GPG_KEY is set, but rpmsign is not installed: apt-get install rpm")
     result = subprocess.run(["rpmsign", "--addsign", "--define", f"_gpg_name {key}",
                              "--define", f"__gpg {shutil.which('gpg')}", "--define", "_gpg_digest_algo sha512",
                              "--define", "_gpg_sign_cmd_extra_args --no-auto-check-trustdb", *packages],

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the two package repositories of a release folder anew: FOLDER/apt
 (apt_repo.py) and FOLDER/rpm (rpm_repo.py), each indexed from the packages
-it holds, and signed with the key HELLO_GPG_KEY names, or left unsigned
+it holds, and signed with the key GREET_GPG_KEY names, or left unsigned
 where it is unset.
 
 The dist target does this for its own folder. A release is added to a
@@ -10,8 +10,8 @@ beside the ones already there (--add), nothing is removed, and both indexes
 are made again from everything the folder holds and signed again, so that
 every version stays installable:
 
-    HELLO_GPG_KEY=KEY python3 release/repositories.py PUBLISHED --url URL \\
-        --add build/dist/apt/pool/main/h/hello/*.deb build/dist/rpm/packages/*.rpm
+    GREET_GPG_KEY=KEY python3 release/repositories.py PUBLISHED --url URL \\
+        --add build/dist/apt/pool/main/g/greet/*.deb build/dist/rpm/packages/*.rpm
 """
 
 import argparse
@@ -50,7 +50,7 @@ def make(folder, mtime, url, key):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("folder", help="the folder that holds apt/ and rpm/")
-    parser.add_argument("--url", required=True, help="the address FOLDER is published at, for hello.repo")
+    parser.add_argument("--url", required=True, help="the address FOLDER is published at, for greet.repo")
     parser.add_argument("--epoch", type=int,
                         help="the indexes' time: SOURCE_DATE_EPOCH by default, or else the time now")
     parser.add_argument("--add", nargs="+", default=[], metavar="PACKAGE",

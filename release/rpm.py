@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Builds the RPM package of one platform's executable with rpmbuild, from
-release/rpm/hello.spec, for the architecture as rpm names it.
+release/rpm/greet.spec, for the architecture as rpm names it.
 
-hello.spec has no build step: the executable, the manual page (gzipped as
+greet.spec has no build step: the executable, the manual page (gzipped as
 gzip -9n writes it, the same bytes as in the Debian package) and the licence
 are put in its sources folder first, and %install copies them. rpmbuild runs
 nothing after %install (%__spec_install_post is empty): no brp script, so
 nothing strips the executable, and Debian's brp-compress, a bash script that
 its dash runs, has no chance to leave the page uncompressed with "read:
 Illegal option -d". No build-id links and no debuginfo package are made, so
-/usr/bin/hello is the platform's executable byte for byte.
+/usr/bin/greet is the platform's executable byte for byte.
 
 Every byte is fixed: the build time is SOURCE_DATE_EPOCH, every file's time
 is clamped to it, the build host is a fixed name, every file is root's, the
@@ -32,31 +32,31 @@ sys.dont_write_bytecode = True
 import compress  # noqa: E402
 import project  # noqa: E402
 
-SPEC = os.path.join(HERE, "rpm", "hello.spec")
+SPEC = os.path.join(HERE, "rpm", "greet.spec")
 BUILD_HOST = "reproducible"
 
 
 def file_name(version, architecture):
     """The package's file name, as rpmbuild is told to write it."""
-    return f"hello-{version}-1.{architecture}.rpm"
+    return f"greet-{version}-1.{architecture}.rpm"
 
 
 def build(binary, manual, version, architecture, output_folder, mtime, url):
-    """Writes OUTPUT_FOLDER/hello-VERSION-1.ARCHITECTURE.rpm and returns its path."""
+    """Writes OUTPUT_FOLDER/greet-VERSION-1.ARCHITECTURE.rpm and returns its path."""
     if not shutil.which("rpmbuild"):
         raise SystemExit("rpmbuild is not installed: apt-get install rpm")
-    work = tempfile.mkdtemp(prefix="hello-rpmbuild.")
+    work = tempfile.mkdtemp(prefix="greet-rpmbuild.")
     try:
         sources = os.path.join(work, "sources")
         os.makedirs(sources)
-        shutil.copyfile(binary, os.path.join(sources, "hello"))
-        with open(os.path.join(sources, "hello.1.gz"), "wb") as out:
+        shutil.copyfile(binary, os.path.join(sources, "greet"))
+        with open(os.path.join(sources, "greet.1.gz"), "wb") as out:
             out.write(compress.gzip_file(manual))
         shutil.copyfile(project.licence_file(), os.path.join(sources, "LICENSE"))
         name, _ = project.contact_name_and_address()
         macros = {
-            "hello_version": version,
-            "hello_url": url,
+            "greet_version": version,
+            "greet_url": url,
             "packager": project.contact(),
             "vendor": name,
             "_topdir": os.path.join(work, "top"),
@@ -95,7 +95,7 @@ def build(binary, manual, version, architecture, output_folder, mtime, url):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("binary")
-    parser.add_argument("manual", help="the manual page, hello.1")
+    parser.add_argument("manual", help="the manual page, greet.1")
     parser.add_argument("version")
     parser.add_argument("architecture", help="the architecture as rpm names it")
     parser.add_argument("output", help="the folder to write the package to")

@@ -3,16 +3,16 @@ the packages, every version that was ever published beside the others, and
 FOLDER/repodata/ is made anew from whatever it holds by createrepo_c, with no
 state of its own (no --update, no sqlite databases), its revision and times
 SOURCE_DATE_EPOCH, so that the same packages give the same bytes. Older
-versions stay installable (dnf install hello-1.0.0), since the metadata
+versions stay installable (dnf install greet-1.0.0), since the metadata
 lists every package the folder holds.
 
 With a key, each package that has no signature yet is signed with rpmsign,
 repomd.xml is signed as repomd.xml.asc, and the public key is written as
-FOLDER/RPM-GPG-KEY-hello, which hello.repo names, and as
+FOLDER/RPM-GPG-KEY-greet, which greet.repo names, and as
 repodata/repomd.xml.key, where zypper looks for it. Without one they are all
-left out: dnf and zypper, set up with hello.repo, refuse such a repository.
+left out: dnf and zypper, set up with greet.repo, refuse such a repository.
 
-FOLDER/hello.repo is the repository's definition for /etc/yum.repos.d/ and
+FOLDER/greet.repo is the repository's definition for /etc/yum.repos.d/ and
 for zypper addrepo: the metadata's signature (repo_gpgcheck) and every
 package's (gpgcheck) are checked against that key. zypper, with only
 gpgcheck, accepts a package without a signature when the metadata is
@@ -27,8 +27,8 @@ import subprocess
 import gpg
 
 PACKAGES = "packages"
-KEY = "RPM-GPG-KEY-hello"
-REPO_FILE = "hello.repo"
+KEY = "RPM-GPG-KEY-greet"
+REPO_FILE = "greet.repo"
 
 
 def packages_in(folder):
@@ -47,11 +47,11 @@ def is_signed(package):
 
 
 def repo_file(url):
-    return f"""# The hello repository, for dnf (/etc/yum.repos.d/hello.repo) and zypper
+    return f"""# The greet repository, for dnf (/etc/yum.repos.d/greet.repo) and zypper
 # (zypper addrepo --gpgcheck-strict {url}/rpm/{REPO_FILE}). Every
 # package and the metadata must be signed by the key gpgkey names.
-[hello]
-name=hello
+[greet]
+name=greet
 baseurl={url}/rpm
 enabled=1
 gpgcheck=1
@@ -63,7 +63,7 @@ gpgkey={url}/rpm/{KEY}
 
 def index(folder, mtime, url, key):
     """Signs the unsigned packages (with a key), then writes FOLDER/repodata/,
-    its signature and key, and FOLDER/hello.repo."""
+    its signature and key, and FOLDER/greet.repo."""
     if not shutil.which("createrepo_c"):
         raise SystemExit("createrepo_c is not installed: apt-get install createrepo-c")
     packages = packages_in(folder)

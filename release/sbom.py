@@ -1,5 +1,5 @@
 """The release's software bill of materials: one SPDX 2.3 JSON document,
-hello-VERSION.spdx.json, describing each executable, Debian package, RPM
+greet-VERSION.spdx.json, describing each executable, Debian package, RPM
 package and the image tar of the release folder as an SPDX package, with
 its file name, sha256, version, licence and copyright, and how they are
 related: each package and the image CONTAINS the executables it holds,
@@ -54,7 +54,7 @@ def document(dist, version, mtime, url, executables, packages, image):
     def add(identifier, path, element_version, purpose, description, purl):
         element = {
             "SPDXID": identifier,
-            "name": "hello",
+            "name": "greet",
             "versionInfo": element_version,
             "packageFileName": path,
             "downloadLocation": f"{url}/{path}",
@@ -74,12 +74,12 @@ def document(dist, version, mtime, url, executables, packages, image):
     for platform, oci, path in executables:
         identifier = _identifier("executable", platform)
         executable_ids[platform] = identifier
-        add(identifier, path, version, "APPLICATION", f"hello for {oci} (platform {platform}), a static executable",
+        add(identifier, path, version, "APPLICATION", f"greet for {oci} (platform {platform}), a static executable",
             None)
     for kind, architecture, package_version, path, platform in packages:
         identifier = _identifier(kind, architecture)
-        purl = f"pkg:{kind}/hello@{package_version}?arch={architecture}"
-        add(identifier, path, package_version, "INSTALL", f"the {kind} package of hello for {architecture}", purl)
+        purl = f"pkg:{kind}/greet@{package_version}?arch={architecture}"
+        add(identifier, path, package_version, "INSTALL", f"the {kind} package of greet for {architecture}", purl)
         relationships.append({"spdxElementId": identifier, "relationshipType": "CONTAINS",
                               "relatedSpdxElement": executable_ids[platform]})
     identifier = _identifier("image", "oci")
@@ -89,14 +89,14 @@ def document(dist, version, mtime, url, executables, packages, image):
                               "relatedSpdxElement": executable_ids[platform]})
 
     created = datetime.datetime.fromtimestamp(mtime, datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
-    namespace = uuid.uuid5(uuid.NAMESPACE_URL, f"hello {version} {mtime}")
+    namespace = uuid.uuid5(uuid.NAMESPACE_URL, f"greet {version} {mtime}")
     return {
         "spdxVersion": "SPDX-2.3",
         "dataLicense": "CC0-1.0",
         "SPDXID": "SPDXRef-DOCUMENT",
-        "name": f"hello-{version}",
-        "documentNamespace": f"https://spdx.org/spdxdocs/hello-{version}-{namespace}",
-        "creationInfo": {"created": created, "creators": [supplier, f"Tool: hello-release-{version}"]},
+        "name": f"greet-{version}",
+        "documentNamespace": f"https://spdx.org/spdxdocs/greet-{version}-{namespace}",
+        "creationInfo": {"created": created, "creators": [supplier, f"Tool: greet-release-{version}"]},
         "packages": elements,
         "relationships": relationships,
     }

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-using namespace hello_test;
+using namespace greet_test;
 
 namespace {
 
@@ -19,7 +19,7 @@ using Names = std::vector<std::string>;
 TEST(SystemCalls, HappyPathIsOneWriteAndExitGroup)
 {
     if (!target().emulated()) {
-        HELLO_REQUIRE_TOOL(strace, "strace");
+        GREET_REQUIRE_TOOL(strace, "strace");
     }
     Traced const t = trace({});
     EXPECT_TRUE(exited_with(t.outcome.status, 0));
@@ -38,9 +38,9 @@ class Elf : public testing::Test {
 protected:
     void SetUp() override
     {
-        file = read_file(hello_path());
+        file = read_file(greet_path());
         ElfReading reading = read_elf(file);
-        ASSERT_TRUE(reading.headers) << hello_path() << ": " << reading.error;
+        ASSERT_TRUE(reading.headers) << greet_path() << ": " << reading.error;
         elf = *reading.headers;
     }
 
@@ -115,7 +115,7 @@ TEST_F(Elf, IsSmall)
 
 TEST(Valgrind, MemcheckFindsNothing)
 {
-    HELLO_REQUIRE_TOOL(valgrind, "valgrind");
+    GREET_REQUIRE_TOOL(valgrind, "valgrind");
     // Memcheck also checks that every byte handed to write is initialised.
     std::string const log = temporary_path("valgrind.log");
     Outcome const o = run({.outer = {valgrind, "-q", "--error-exitcode=99", "--log-file=" + log}});

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-using namespace hello_test;
+using namespace greet_test;
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(OldestModel, NewerInstructionDiesBySigill)
     // executes one instruction the oldest model lacks. It is started exactly
     // as the program is, so the model it meets is the one every test meets.
     std::string const& fixture = target().newer_fixture;
-    ASSERT_FALSE(fixture.empty()) << "registered without --hello-newer";
+    ASSERT_FALSE(fixture.empty()) << "registered without --greet-newer";
     Outcome const o = run({.argv = {fixture}, .program = fixture});
     EXPECT_TRUE(killed_by(o.status, SIGILL)) << o.err;
 }
@@ -97,7 +97,7 @@ TEST(StackAtEntry, AlignedWhereTheEntryCallsSharedCode)
     // the bias is the address that is aligned.
     std::string const& stack = target().stack;
     std::size_t const colon = stack.rfind(':');
-    ASSERT_NE(colon, std::string::npos) << "--hello-stack=" << stack << ": expected NAME:BYTES";
+    ASSERT_NE(colon, std::string::npos) << "--greet-stack=" << stack << ": expected NAME:BYTES";
     std::string name = stack.substr(0, colon);
     std::uint64_t bias = 0;
     if (std::size_t const at = name.find('@'); at != std::string::npos) {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
-using namespace hello_test;
+using namespace greet_test;
 
 namespace {
 
@@ -121,14 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
 // Ends the test as unavailable when that cannot be done here (unshare
 // missing, or user namespaces switched off), which is told apart from
 // anything the program does by trying it with /bin/true first.
-#define HELLO_NEW_PID_NAMESPACE(variable)                                                    \
-    HELLO_REQUIRE_TOOL(variable##_unshare, "unshare");                                       \
+#define GREET_NEW_PID_NAMESPACE(variable)                                                    \
+    GREET_REQUIRE_TOOL(variable##_unshare, "unshare");                                       \
     std::vector<std::string> const variable = ::geteuid() == 0                               \
         ? std::vector<std::string>{variable##_unshare, "--pid", "--fork"}                    \
         : std::vector<std::string>{variable##_unshare, "--user", "--map-root-user", "--pid", \
                                    "--fork"};                                                \
     if (Outcome const probe = run_command(with(variable, "/bin/true")); probe.status != 0) { \
-        HELLO_UNAVAILABLE("unshare cannot make a PID namespace here: " << probe.err);        \
+        GREET_UNAVAILABLE("unshare cannot make a PID namespace here: " << probe.err);        \
     }
 
 std::vector<std::string> with(std::vector<std::string> command, std::string const& last)
@@ -142,7 +142,7 @@ TEST(PidNamespace, AsItsFirstProcessABrokenPipeExitsTwo)
     // A container's entry point is process 1 of its PID namespace, and the
     // kernel delivers no signal to that process that it has no handler for:
     // SIGPIPE cannot end it, so it exits with status 2.
-    HELLO_NEW_PID_NAMESPACE(first_process);
+    GREET_NEW_PID_NAMESPACE(first_process);
     Pipe const p = make_pipe();
     ::close(p.read);
     Outcome const o = run({.before_exec = output_to(p.write), .outer = first_process});
@@ -157,8 +157,8 @@ TEST(Sandbox, RefusedGetpidSendsNoSignalToAnyProcess)
     // not give must not be used: kill(-1, ...) would signal every process the
     // program may signal. Inside a new PID namespace, so that a stray signal
     // could reach nothing outside it, with strace as its first process.
-    HELLO_NEW_PID_NAMESPACE(namespace_command);
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_NEW_PID_NAMESPACE(namespace_command);
+    GREET_REQUIRE_TOOL(strace, "strace");
     Pipe const p = make_pipe();
     ::close(p.read);
     int const writer = p.write;

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-using namespace hello_test;
+using namespace greet_test;
 
 namespace {
 
@@ -29,7 +29,7 @@ class ShortFirstWrite : public testing::TestWithParam<int> {};
 
 TEST_P(ShortFirstWrite, RestOfTheLineFollowsFromWhereItStopped)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     int const accepted = GetParam();
     // The injected call writes nothing and claims `accepted` bytes, so what
     // arrives is exactly what the program wrote next.
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLength, ShortFirstWrite, testing::Range(1, 14));
 
 TEST(ShortWrites, OneByteAtATimeStillDeliversTheLine)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     // Thirteen calls in a row accept one byte each; the fourteenth is real.
     Traced const t = with_faults({}, {"write:retval=1:when=1..13"});
     EXPECT_TRUE(exited_with(t.outcome.status, 0));
@@ -66,7 +66,7 @@ class InterruptedWrite : public testing::TestWithParam<Interrupted> {};
 
 TEST_P(InterruptedWrite, IsRetriedUntilTheLineIsOut)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     Traced const t = with_faults({}, {"write:error=EINTR:when=" + GetParam().when});
     EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.out, greeting_line) << t.log;
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Times, InterruptedWrite,
 
 TEST(WouldBlock, WaitsForRoomThenWritesAgain)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     Traced const t = with_faults({}, {"write:error=EAGAIN:when=1"});
     EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.out, greeting_line) << t.log;
@@ -97,7 +97,7 @@ TEST(WouldBlock, WaitsForRoomThenWritesAgain)
 
 TEST(WouldBlock, InterruptedWaitIsResumed)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     Traced const t = with_faults({}, {"write:error=EAGAIN:when=1", "ppoll:error=EINTR:when=1"});
     EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.out, greeting_line) << t.log;
@@ -106,7 +106,7 @@ TEST(WouldBlock, InterruptedWaitIsResumed)
 
 TEST(WouldBlock, FailedWaitEndsTheAttemptWithExitZero)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     Traced const t = with_faults({}, {"write:error=EAGAIN", "ppoll:error=ENOMEM"});
     EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.err, "");
@@ -115,7 +115,7 @@ TEST(WouldBlock, FailedWaitEndsTheAttemptWithExitZero)
 
 TEST(NothingWritten, WriteAcceptingNothingIsNotRetried)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     // Every write would return 0: trying again would loop for ever.
     Traced const t = with_faults({}, {"write:retval=0"});
     EXPECT_TRUE(exited_with(t.outcome.status, 0));
@@ -128,7 +128,7 @@ class FailedWrite : public testing::TestWithParam<std::string> {};
 
 TEST_P(FailedWrite, IsDisregardedWithExitZero)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     Traced const t = with_faults({}, {"write:error=" + GetParam()});
     EXPECT_TRUE(exited_with(t.outcome.status, 0));
     EXPECT_EQ(t.outcome.out, "");
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, FailedWrite,
 
 TEST(BrokenPipe, ReportedWithoutTheSignalStillEndsBySigpipe)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     // An injected EPIPE comes without the kernel's signal: the program raises it.
     Traced const t = with_faults({}, {"write:error=EPIPE"});
     EXPECT_TRUE(killed_by(t.outcome.status, SIGPIPE)) << t.log;
@@ -151,7 +151,7 @@ TEST(BrokenPipe, ReportedWithoutTheSignalStillEndsBySigpipe)
 
 TEST(BrokenPipe, WithSigpipeIgnoredStillEndsBySigpipe)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     Traced const t =
         with_faults({.before_exec = [] { signal(SIGPIPE, SIG_IGN); }}, {"write:error=EPIPE"});
     EXPECT_TRUE(killed_by(t.outcome.status, SIGPIPE)) << t.log;
@@ -161,7 +161,7 @@ TEST(BrokenPipe, WithSigpipeIgnoredStillEndsBySigpipe)
 
 TEST(BrokenPipe, WhenTheSignalCannotBeRaisedExitsTwo)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     // As under a sandbox that refuses kill: no signal can end the process.
     Traced const t = with_faults({}, {"write:error=EPIPE", "kill:error=EPERM"});
     EXPECT_TRUE(exited_with(t.outcome.status, 2)) << t.log;
@@ -171,7 +171,7 @@ TEST(BrokenPipe, WhenTheSignalCannotBeRaisedExitsTwo)
 
 TEST(ExitRefused, EndsTheProcessByExitInstead)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     // A filter that refuses exit_group: the one thread ends by exit, and
     // nothing runs on after it (past the end lies the entry code, which
     // would print the line again and again).
@@ -204,7 +204,7 @@ TEST(ExitRefused, EndsTheProcessByExitInstead)
 
 TEST(ExitRefused, AndExitTooStopsAtATrap)
 {
-    HELLO_REQUIRE_TOOL(strace, "strace");
+    GREET_REQUIRE_TOOL(strace, "strace");
     Traced const t = with_faults({}, {"exit_group:error=EPERM", "exit:error=EPERM"});
     EXPECT_TRUE(killed_by(t.outcome.status, SIGILL)) << t.log;
     EXPECT_EQ(t.outcome.out, greeting_line);

@@ -11,7 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-using namespace hello_test;
+using namespace greet_test;
 
 namespace {
 
@@ -30,9 +30,9 @@ std::string name_of(testing::TestParamInfo<Given> const& info)
     return info.param.name;
 }
 
-std::vector<std::string> hello_with(std::vector<std::string> const& arguments)
+std::vector<std::string> greet_with(std::vector<std::string> const& arguments)
 {
-    std::vector<std::string> argv{hello_path()};
+    std::vector<std::string> argv{greet_path()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
 }
@@ -52,18 +52,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // No argv[0] at all: the kernel may substitute an empty one.
         Given{"None", {.argv = {}}}, Given{"EmptyArgv0", {.argv = {""}}},
-        Given{"Help", {.argv = hello_with({"--help"})}},
-        Given{"Version", {.argv = hello_with({"--version"})}},
-        Given{"ShortOptions", {.argv = hello_with({"-n", "-e", "-h", "--", "-"})}},
-        Given{"OtherText", {.argv = hello_with({"Goodbye", "%s%n", "\\n"})}},
-        Given{"NonUtf8", {.argv = hello_with({"\xff\xfe", "\x80\xc3", "caf\xe9"})}},
-        Given{"Many", {.argv = hello_with(std::vector<std::string>(20000, "x"))}},
+        Given{"Help", {.argv = greet_with({"--help"})}},
+        Given{"Version", {.argv = greet_with({"--version"})}},
+        Given{"ShortOptions", {.argv = greet_with({"-n", "-e", "-h", "--", "-"})}},
+        Given{"OtherText", {.argv = greet_with({"Goodbye", "%s%n", "\\n"})}},
+        Given{"NonUtf8", {.argv = greet_with({"\xff\xfe", "\x80\xc3", "caf\xe9"})}},
+        Given{"Many", {.argv = greet_with(std::vector<std::string>(20000, "x"))}},
         // The kernel's limit for one string is 32 pages, its terminator included.
-        Given{"OneVeryLong", {.argv = hello_with({std::string(32 * 4096 - 1, 'a')})}},
+        Given{"OneVeryLong", {.argv = greet_with({std::string(32 * 4096 - 1, 'a')})}},
         // About 1.5 MB in all, below the quarter of the 8 MiB stack limit
         // that the kernel allows for arguments and environment together.
         Given{"NearTheKernelLimit",
-              {.argv = hello_with(std::vector<std::string>(1500, std::string(1000, 'b')))}}),
+              {.argv = greet_with(std::vector<std::string>(1500, std::string(1000, 'b')))}}),
     name_of);
 
 INSTANTIATE_TEST_SUITE_P(

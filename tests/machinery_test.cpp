@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-using namespace hello_test;
+using namespace greet_test;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-using namespace hello_test;
+using namespace greet_test;
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(Output, RegularFileHoldsExactlyTheLine)
 
 TEST(Output, AppendingFileKeepsWhatWasThere)
 {
-    // `hello >> log` twice.
+    // `greet >> log` twice.
     std::string const path = temporary_path("log");
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(exited_with(run_with_output(path, O_WRONLY | O_APPEND).status, 0));
@@ -45,7 +45,7 @@ TEST(Output, AppendingFileKeepsWhatWasThere)
 
 TEST(Output, FileOpenedAtAnOffsetGetsTheLineThere)
 {
-    // `hello 1<>file` after a parent moved the offset: the line lands at the
+    // `greet 1<>file` after a parent moved the offset: the line lands at the
     // offset, overwriting, and nothing else changes.
     std::string const path = temporary_path("out");
     int const fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);

@@ -2,13 +2,13 @@
 # Boots one platform's programs on a kernel of the kernels table under
 # full-system emulation, with a deadline, and keeps what the console showed:
 #
-#   boot.sh MODE KERNELS_TABLE CACHE NAME WORK HELLO INIT [REGISTER]
+#   boot.sh MODE KERNELS_TABLE CACHE NAME WORK GREET INIT [REGISTER]
 #
 # MODE cases: the initial ramdisk's /init is INIT, the harness
 #   (tests/kernel/init), which runs the case table; the boot passes when its
-#   last line, "hello-kernel: done", came out. The console goes to
+#   last line, "greet-kernel: done", came out. The console goes to
 #   WORK/console.log, which the case tests read.
-# MODE init: /hello itself is the kernel's /init; the boot passes when the
+# MODE init: /greet itself is the kernel's /init; the boot passes when the
 #   console shows the line and then the kernel's report that init exited
 #   with status 0 (exitcode=0x00000000).
 #
@@ -16,16 +16,16 @@
 # once the console shows the boot's last line, whether or not the guest
 # would end by itself (sparc64's firmware, after the kernel's panic, boots
 # it again, for ever). A missing qemu-system program, cpio or kernel skips
-# (77), or fails where HELLO_REQUIRE_TOOLS=1.
+# (77), or fails where GREET_REQUIRE_TOOLS=1.
 set -uo pipefail
-mode=$1 table=$2 cache=$3 name=$4 work=$5 hello=$6 init=$7 register=${8:-}
+mode=$1 table=$2 cache=$3 name=$4 work=$5 greet=$6 init=$7 register=${8:-}
 log=$work/console.log
 # No case test may read the log of an earlier boot.
 mkdir -p "$work" && rm -f "$log"
 
 missing() {
-    if [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ]; then
-        echo "FAIL: $* (HELLO_REQUIRE_TOOLS=1)"
+    if [ "${GREET_REQUIRE_TOOLS:-}" = 1 ]; then
+        echo "FAIL: $* (GREET_REQUIRE_TOOLS=1)"
         exit 1
     fi
     echo "SKIP: $*"
@@ -55,7 +55,7 @@ mkdir -p "$root/proc" "$root/dev" "$root/tmp"
 install_file() {
     cp "$1" "$root/$2" && chmod 0755 "$root/$2" || fail "cannot copy $1 into the initial ramdisk"
 }
-install_file "$hello" hello
+install_file "$greet" greet
 install_file "$init" init
 [ -z "$register" ] || install_file "$register" register
 (cd "$root" && find . | LC_ALL=C sort | cpio -o -H newc --quiet -R 0:0) >"$work/initramfs.cpio" ||
@@ -63,8 +63,8 @@ install_file "$init" init
 
 # The boot's last line: the harness's, or the kernel's word that init ended.
 case $mode in
-cases) rdinit=/init last='hello-kernel: done' ;;
-init) rdinit=/hello last='exitcode=' ;;
+cases) rdinit=/init last='greet-kernel: done' ;;
+init) rdinit=/greet last='exitcode=' ;;
 *) fail "unknown mode $mode" ;;
 esac
 
@@ -72,7 +72,7 @@ esac
 # reboots at once, which -no-reboot turns into qemu's exit. The deadline
 # allows for a 2-core machine running other tests beside; the slowest
 # boot seen there, two at once on two processors, took 8 s.
-deadline=${HELLO_KERNEL_DEADLINE:-60}
+deadline=${GREET_KERNEL_DEADLINE:-60}
 command=("$qemu" -M "$machine")
 [ -z "$cpu" ] || command+=(-cpu "$cpu")
 # The table's options are a list of words, split here as the shell splits.
@@ -137,8 +137,8 @@ fi
 
 case $mode in
 cases)
-    grep -ao 'hello-kernel: .*' "$log"
-    grep -aq 'hello-kernel: done$' "$log" || { tail -n 40 "$log"; fail "the case table did not finish"; }
+    grep -ao 'greet-kernel: .*' "$log"
+    grep -aq 'greet-kernel: done$' "$log" || { tail -n 40 "$log"; fail "the case table did not finish"; }
     ;;
 init)
     line_then_exit_0 || { tail -n 40 "$log"; fail "no line followed by exitcode=0x00000000"; }

@@ -8,7 +8,7 @@
 # ARCH and make target; CC is the platform's own C compiler, the gcc beside
 # its g++, which builds it. The kernel is configured from tinyconfig and two
 # fragments, config/common.config of this folder and NAME.config of
-# HELLO_KERNEL_FRAGMENTS (this folder's config/ unless set, as it is only
+# GREET_KERNEL_FRAGMENTS (this folder's config/ unless set, as it is only
 # for the machinery's fixture), every line of which must be in the final
 # .config: olddefconfig drops an option whose dependencies are off without a
 # word. It is built out of
@@ -20,18 +20,18 @@
 # and the compiler's --version, so that a change to any of them builds it
 # again.
 #
-# make runs HELLO_KERNEL_JOBS jobs (as many as there are processors unless
+# make runs GREET_KERNEL_JOBS jobs (as many as there are processors unless
 # set), at a low priority, so that the tests beside it go first. Exits 77
-# with the reason when a tool is missing (1 where HELLO_REQUIRE_TOOLS=1), 1
+# with the reason when a tool is missing (1 where GREET_REQUIRE_TOOLS=1), 1
 # on any other failure.
 set -euo pipefail
 cache=$1 table=$2 name=$3 cc=$4
 here=$(cd "$(dirname "$0")" && pwd)
-jobs=${HELLO_KERNEL_JOBS:-$(nproc)}
+jobs=${GREET_KERNEL_JOBS:-$(nproc)}
 
 skip() {
-    if [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ]; then
-        echo "FAIL: $* (HELLO_REQUIRE_TOOLS=1)"
+    if [ "${GREET_REQUIRE_TOOLS:-}" = 1 ]; then
+        echo "FAIL: $* (GREET_REQUIRE_TOOLS=1)"
         exit 1
     fi
     echo "SKIP: $*"
@@ -59,7 +59,7 @@ esac
 
 source_dir=$cache/source/$package
 [ -d "$source_dir/tree" ] || skip "no source of $package in $cache (kernel/source unpacks it)"
-fragments=("$here/config/common.config" "${HELLO_KERNEL_FRAGMENTS:-$here/config}/$name.config")
+fragments=("$here/config/common.config" "${GREET_KERNEL_FRAGMENTS:-$here/config}/$name.config")
 for fragment in "${fragments[@]}"; do
     [ -s "$fragment" ] || { echo "no configuration fragment $fragment"; exit 1; }
 done
@@ -88,7 +88,7 @@ trap 'rm -rf "$work"' EXIT
 tree=$source_dir/tree
 # The kernel's banner names no one's machine, user or hour.
 kmake=(make -s -C "$tree" O="$work/out" ARCH="$arch" CROSS_COMPILE="${cc%gcc}"
-    KBUILD_BUILD_USER=hello KBUILD_BUILD_HOST=hello KBUILD_BUILD_TIMESTAMP="$(cat "$source_dir/version")")
+    KBUILD_BUILD_USER=greet KBUILD_BUILD_HOST=greet KBUILD_BUILD_TIMESTAMP="$(cat "$source_dir/version")")
 started=$(date +%s.%N)
 mkdir "$work/out"
 "${kmake[@]}" tinyconfig >"$work/config.log" 2>&1 || { tail -n 20 "$work/config.log"; echo "tinyconfig failed"; exit 1; }

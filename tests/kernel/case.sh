@@ -7,29 +7,29 @@
 # the line must also have come out on the console, exactly, between its two
 # reports.
 # With no log (the boot skipped) it skips (77), or fails where
-# HELLO_REQUIRE_TOOLS=1.
+# GREET_REQUIRE_TOOLS=1.
 set -uo pipefail
 log=$1 name=$2
 
 if [ ! -e "$log" ]; then
-    if [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ]; then
-        echo "FAIL: no console log at $log: the boot did not run (HELLO_REQUIRE_TOOLS=1)"
+    if [ "${GREET_REQUIRE_TOOLS:-}" = 1 ]; then
+        echo "FAIL: no console log at $log: the boot did not run (GREET_REQUIRE_TOOLS=1)"
         exit 1
     fi
     echo "SKIP: no console log at $log: the boot did not run"
     exit 77
 fi
 
-report=$(grep -ao "hello-kernel: $name \(ok\|FAIL.*\)\$" "$log" | head -n 1)
+report=$(grep -ao "greet-kernel: $name \(ok\|FAIL.*\)\$" "$log" | head -n 1)
 if [ -z "$report" ]; then
     echo "FAIL: the boot did not report $name"
     exit 1
 fi
 echo "$report"
-[ "$report" = "hello-kernel: $name ok" ] || exit 1
+[ "$report" = "greet-kernel: $name ok" ] || exit 1
 
 if [ "$name" = terminal ]; then
-    between=$(awk '/hello-kernel: terminal begin$/ { on = 1; next } /hello-kernel: terminal / { on = 0 } on' "$log")
+    between=$(awk '/greet-kernel: terminal begin$/ { on = 1; next } /greet-kernel: terminal / { on = 0 } on' "$log")
     if [ "$between" != "Hello, World!" ]; then
         echo "FAIL: the console showed, between the reports: $between"
         exit 1

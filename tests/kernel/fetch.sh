@@ -11,14 +11,14 @@
 # or changed: apt is pointed at a sources list, lists, archives and an empty
 # dpkg status of this cache's own, with APT::Architectures set to the one
 # architecture (apt.sh). Exits 77 with the reason when apt-get or the package
-# cannot be had (1 where HELLO_REQUIRE_TOOLS=1), 1 on any other failure.
+# cannot be had (1 where GREET_REQUIRE_TOOLS=1), 1 on any other failure.
 set -euo pipefail
 cache=$1 table=$2 name=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 skip() {
-    if [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ]; then
-        echo "FAIL: $* (HELLO_REQUIRE_TOOLS=1)"
+    if [ "${GREET_REQUIRE_TOOLS:-}" = 1 ]; then
+        echo "FAIL: $* (GREET_REQUIRE_TOOLS=1)"
         exit 1
     fi
     echo "SKIP: $*"

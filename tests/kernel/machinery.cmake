@@ -1,7 +1,7 @@
 # The boots' own machinery, each proven by a fixture that must fail, and
 # fail as expected (machinery/expect.sh checks the status and the reason): a
 # guest that never ends fails by boot.sh's deadline, well before CTest's
-# timeout; a missing qemu-system program fails where HELLO_REQUIRE_TOOLS=1
+# timeout; a missing qemu-system program fails where GREET_REQUIRE_TOOLS=1
 # (and skips where not); a case the boot reported failed, a case it never
 # reported and a wrong line on the terminal each fail their case test. (Each
 # register fixture's own proof, kernel/<platform>/register-fails-under-qemu-user,
@@ -14,7 +14,7 @@ set(machinery_work ${PROJECT_BINARY_DIR}/kernel/machinery)
 # it.
 file(WRITE ${machinery_work}/kernels.table
      "hang    | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | - | -\n"
-     "absent  | - | - | - | - | hello-no-such-qemu-system | hello-no-such-package | - | - | ttyS0 | - | -\n"
+     "absent  | - | - | - | - | greet-no-such-qemu-system | greet-no-such-package | - | - | ttyS0 | - | -\n"
      "no-line | - | - | - | - | ${machinery}/no-line.sh     | - | - | - | ttyS0 | - | -\n")
 foreach(name hang absent no-line)
     file(WRITE ${machinery_work}/cache/${name}/kernel "not a kernel\n")
@@ -26,14 +26,14 @@ set(any_file ${machinery}/console.log)
 set(expect bash ${machinery}/expect.sh)
 add_test(NAME kernel/machinery/hang-fails-by-deadline
          COMMAND ${expect} 1 "^FAIL: no end within 2 s$"
-                 ${CMAKE_COMMAND} -E env HELLO_KERNEL_DEADLINE=2
+                 ${CMAKE_COMMAND} -E env GREET_KERNEL_DEADLINE=2
                  bash ${kernel_dir}/boot.sh init ${stand_ins} hang ${machinery_work}/hang ${any_file} ${any_file})
 add_test(NAME kernel/machinery/missing-qemu-fails
-         COMMAND ${expect} 1 "^FAIL: hello-no-such-qemu-system is not installed .*HELLO_REQUIRE_TOOLS=1"
-                 ${CMAKE_COMMAND} -E env HELLO_REQUIRE_TOOLS=1
+         COMMAND ${expect} 1 "^FAIL: greet-no-such-qemu-system is not installed .*GREET_REQUIRE_TOOLS=1"
+                 ${CMAKE_COMMAND} -E env GREET_REQUIRE_TOOLS=1
                  bash ${kernel_dir}/boot.sh init ${stand_ins} absent ${machinery_work}/absent ${any_file} ${any_file})
 add_test(NAME kernel/machinery/case-reported-failed
-         COMMAND ${expect} 1 "^hello-kernel: pipe FAIL: exit 1, not exit 0$"
+         COMMAND ${expect} 1 "^greet-kernel: pipe FAIL: exit 1, not exit 0$"
                  bash ${kernel_dir}/case.sh ${machinery}/console.log pipe)
 add_test(NAME kernel/machinery/case-not-reported
          COMMAND ${expect} 1 "^FAIL: the boot did not report file$"
@@ -46,10 +46,10 @@ add_test(NAME kernel/machinery/terminal-wrong-line
 add_test(NAME kernel/machinery/as-init-without-line-fails
          COMMAND ${expect} 1 "^FAIL: no line followed by exitcode=0x00000000$"
                  bash ${kernel_dir}/boot.sh init ${stand_ins} no-line ${machinery_work}/no-line ${any_file} ${any_file})
-# Without HELLO_REQUIRE_TOOLS the missing qemu skips, by exit status 77.
+# Without GREET_REQUIRE_TOOLS the missing qemu skips, by exit status 77.
 add_test(NAME kernel/machinery/missing-qemu-skips
-         COMMAND ${expect} 77 "^SKIP: hello-no-such-qemu-system is not installed"
-                 ${CMAKE_COMMAND} -E env --unset=HELLO_REQUIRE_TOOLS
+         COMMAND ${expect} 77 "^SKIP: greet-no-such-qemu-system is not installed"
+                 ${CMAKE_COMMAND} -E env --unset=GREET_REQUIRE_TOOLS
                  bash ${kernel_dir}/boot.sh init ${stand_ins} absent ${machinery_work}/absent-skip ${any_file} ${any_file})
 # The check of a built kernel's configuration: a fragment line that
 # olddefconfig drops (a loop device, where tinyconfig has no block layer)
@@ -60,13 +60,13 @@ if(kernel_first_built)
          "dropped | ${kernel_${kernel_first_built}_release} | - | ${kernel_source_package} | "
          "${kernel_${kernel_first_built}_build} | - | - | - | - | ttyS0 | - | -\n")
     file(MAKE_DIRECTORY ${machinery_work}/built-cache/source)
-    file(CREATE_LINK ${HELLO_KERNEL_CACHE}/source/${kernel_source_package}
+    file(CREATE_LINK ${GREET_KERNEL_CACHE}/source/${kernel_source_package}
          ${machinery_work}/built-cache/source/${kernel_source_package} SYMBOLIC)
-    file(CREATE_LINK ${HELLO_KERNEL_CACHE}/source/${kernel_source_package}.lock
+    file(CREATE_LINK ${GREET_KERNEL_CACHE}/source/${kernel_source_package}.lock
          ${machinery_work}/built-cache/source/${kernel_source_package}.lock SYMBOLIC)
     add_test(NAME kernel/machinery/fragment-line-dropped-fails
              COMMAND ${expect} 1 "^dropped.config: CONFIG_BLK_DEV_LOOP=y, but the configuration has no CONFIG_BLK_DEV_LOOP$"
-                     ${CMAKE_COMMAND} -E env HELLO_KERNEL_FRAGMENTS=${machinery}
+                     ${CMAKE_COMMAND} -E env GREET_KERNEL_FRAGMENTS=${machinery}
                      bash ${kernel_dir}/build.sh ${machinery_work}/built-cache ${machinery_work}/built.table
                      dropped ${kernel_first_cc})
     set_tests_properties(kernel/machinery/fragment-line-dropped-fails PROPERTIES
@@ -80,34 +80,34 @@ set(boot_machinery kernel/machinery/hang-fails-by-deadline kernel/machinery/miss
 
 # The harness's own checks, on the machine that builds it: the native
 # harness, run as an ordinary process, runs the cases it is given on the
-# program it is given, on this machine's kernel. Stand-ins for hello that
+# program it is given, on this machine's kernel. Stand-ins for greet that
 # write a wrong byte, write nothing, exit 1 or never end must each fail
 # their cases for that reason, the last by its deadline, in seconds; the
 # real program passes the same cases (all but those that need a PID
 # namespace, and so root, or a terminal).
 set(harness $<TARGET_FILE:kernel-init>)
 add_test(NAME kernel/machinery/harness-wrong-byte
-         COMMAND ${expect} 1 "^hello-kernel: file FAIL: wrote 14 bytes, \"Hello, World[?]\\\\n\"$"
+         COMMAND ${expect} 1 "^greet-kernel: file FAIL: wrote 14 bytes, \"Hello, World[?]\\\\n\"$"
                  ${harness} ${machinery}/wrong-byte.sh pipe file)
 add_test(NAME kernel/machinery/harness-nothing-written
-         COMMAND ${expect} 1 "^hello-kernel: pipe FAIL: wrote nothing$"
+         COMMAND ${expect} 1 "^greet-kernel: pipe FAIL: wrote nothing$"
                  ${harness} ${machinery}/silent.sh pipe)
 add_test(NAME kernel/machinery/harness-wrong-end
-         COMMAND ${expect} 1 "^hello-kernel: broken-pipe FAIL: exit 1, not killed by signal [0-9]+$"
+         COMMAND ${expect} 1 "^greet-kernel: broken-pipe FAIL: exit 1, not killed by signal [0-9]+$"
                  ${harness} /bin/false broken-pipe)
 add_test(NAME kernel/machinery/harness-hang-fails-by-deadline
-         COMMAND ${expect} 1 "^hello-kernel: pipe FAIL: no end within 5 s, not exit 0$"
+         COMMAND ${expect} 1 "^greet-kernel: pipe FAIL: no end within 5 s, not exit 0$"
                  ${harness} ${machinery}/hang.sh pipe)
 add_test(NAME kernel/machinery/harness-restart-hang-fails-by-deadline
-         COMMAND ${expect} 1 "^hello-kernel: restart FAIL: not asleep in ppoll within its deadline$"
+         COMMAND ${expect} 1 "^greet-kernel: restart FAIL: not asleep in ppoll within its deadline$"
                  ${harness} ${machinery}/hang.sh restart)
-add_test(NAME kernel/machinery/harness-passes-hello
-         COMMAND ${expect} 0 "^hello-kernel: done$"
-                 ${harness} $<TARGET_FILE:hello> pipe file devnull closed read-only dev-full
+add_test(NAME kernel/machinery/harness-passes-greet
+         COMMAND ${expect} 0 "^greet-kernel: done$"
+                 ${harness} $<TARGET_FILE:greet> pipe file devnull closed read-only dev-full
                  broken-pipe broken-pipe-ignored broken-pipe-blocked restart)
 set(harness_machinery kernel/machinery/harness-wrong-byte kernel/machinery/harness-nothing-written
     kernel/machinery/harness-wrong-end kernel/machinery/harness-hang-fails-by-deadline
-    kernel/machinery/harness-restart-hang-fails-by-deadline kernel/machinery/harness-passes-hello)
+    kernel/machinery/harness-restart-hang-fails-by-deadline kernel/machinery/harness-passes-greet)
 # Each in a folder of its own, where its cases make their files.
 foreach(test IN LISTS harness_machinery)
     string(REPLACE "kernel/machinery/" "" folder ${test})

@@ -12,14 +12,14 @@
 # own, as in fetch.sh (apt.sh); the package is Architecture: all, so the
 # state is the machine's own architecture's. Exits 77 with the reason when
 # apt-get, the registry or the package cannot be had (1 where
-# HELLO_REQUIRE_TOOLS=1), 1 on any other failure.
+# GREET_REQUIRE_TOOLS=1), 1 on any other failure.
 set -euo pipefail
 cache=$1 release=$2 package=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 skip() {
-    if [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ]; then
-        echo "FAIL: $* (HELLO_REQUIRE_TOOLS=1)"
+    if [ "${GREET_REQUIRE_TOOLS:-}" = 1 ]; then
+        echo "FAIL: $* (GREET_REQUIRE_TOOLS=1)"
         exit 1
     fi
     echo "SKIP: $*"

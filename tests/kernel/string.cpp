@@ -1,5 +1,5 @@
 // The one string routine a compiler calls on its own in the programs beside
-// hello on a real kernel: strlen, for the length of a literal made into a
+// greet on a real kernel: strlen, for the length of a literal made into a
 // std::string_view, which clang leaves to a call where GCC works it out as
 // it compiles. Like platform/memory.cpp, a plain loop, kept plain: the build
 // compiles this file so that GCC does not see the loop for what it is and

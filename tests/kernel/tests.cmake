@@ -11,9 +11,9 @@
 #   kernel/<platform>/as-init    boots the program itself as the kernel's /init
 # The cache is outside the build folder, so that every build folder shares
 # one fetch and one build of each kernel.
-set(HELLO_KERNEL_CACHE ${hello_cache_home}/hello-kernels CACHE PATH
+set(GREET_KERNEL_CACHE ${greet_cache_home}/greet-kernels CACHE PATH
     "Where the kernels for the full-system boots are fetched and built, shared by build folders")
-set(HELLO_KERNEL_JOBS "" CACHE STRING
+set(GREET_KERNEL_JOBS "" CACHE STRING
     "The jobs of each kernel build's make; empty: as many as the machine has processors")
 
 set(kernel_dir ${CMAKE_CURRENT_LIST_DIR})
@@ -53,15 +53,15 @@ endforeach()
 # beside it. The source's fetch comes first of all.
 set(kernel_build_properties SKIP_RETURN_CODE 77 TIMEOUT 3600 PROCESSORS 1 COST 10000
     RESOURCE_LOCK kernel-build)
-if(HELLO_KERNEL_JOBS)
-    list(APPEND kernel_build_properties ENVIRONMENT HELLO_KERNEL_JOBS=${HELLO_KERNEL_JOBS})
+if(GREET_KERNEL_JOBS)
+    list(APPEND kernel_build_properties ENVIRONMENT GREET_KERNEL_JOBS=${GREET_KERNEL_JOBS})
 endif()
 # A boot may wait for others on a 2-core machine: boot.sh's deadline
 # (60 s) ends a hung one well before this backstop.
 set(kernel_boot_properties SKIP_RETURN_CODE 77 TIMEOUT 90 PROCESSORS 1)
 set(kernel_made)
-foreach(platform IN LISTS HELLO_PLATFORM_LIST)
-    set(kernel ${HELLO_PLATFORM_${platform}_KERNEL})
+foreach(platform IN LISTS GREET_PLATFORM_LIST)
+    set(kernel ${GREET_PLATFORM_${platform}_KERNEL})
     if(NOT kernel)
         continue()
     endif()
@@ -73,7 +73,7 @@ foreach(platform IN LISTS HELLO_PLATFORM_LIST)
         list(APPEND kernel_made ${kernel})
         if(NOT kernel_${kernel}_build)
             add_test(NAME kernel/fetch/${kernel}
-                     COMMAND bash ${kernel_dir}/fetch.sh ${HELLO_KERNEL_CACHE} ${kernel_table} ${kernel})
+                     COMMAND bash ${kernel_dir}/fetch.sh ${GREET_KERNEL_CACHE} ${kernel_table} ${kernel})
             set_tests_properties(kernel/fetch/${kernel} PROPERTIES
                 FIXTURES_SETUP kernel-${kernel} SKIP_RETURN_CODE 77 TIMEOUT 900 COST 5000)
         else()
@@ -82,7 +82,7 @@ foreach(platform IN LISTS HELLO_PLATFORM_LIST)
             if(NOT TEST kernel/source)
                 set(kernel_source_package ${package})
                 add_test(NAME kernel/source
-                         COMMAND bash ${kernel_dir}/source.sh ${HELLO_KERNEL_CACHE}
+                         COMMAND bash ${kernel_dir}/source.sh ${GREET_KERNEL_CACHE}
                                  ${kernel_${kernel}_release} ${package})
                 set_tests_properties(kernel/source PROPERTIES
                     FIXTURES_SETUP kernel-source SKIP_RETURN_CODE 77 TIMEOUT 900 COST 20000)
@@ -91,20 +91,20 @@ foreach(platform IN LISTS HELLO_PLATFORM_LIST)
                                     "the others from ${kernel_source_package}")
             endif()
             # The platform's own C compiler, the gcc beside its g++.
-            string(REGEX REPLACE "g\\+\\+$" "gcc" cc "${HELLO_PLATFORM_${platform}_CXX}")
+            string(REGEX REPLACE "g\\+\\+$" "gcc" cc "${GREET_PLATFORM_${platform}_CXX}")
             if(NOT kernel_first_built)
                 set(kernel_first_built ${kernel})
                 set(kernel_first_cc ${cc})
             endif()
             add_test(NAME kernel/build/${kernel}
-                     COMMAND bash ${kernel_dir}/build.sh ${HELLO_KERNEL_CACHE} ${kernel_table} ${kernel} ${cc})
+                     COMMAND bash ${kernel_dir}/build.sh ${GREET_KERNEL_CACHE} ${kernel_table} ${kernel} ${cc})
             set_tests_properties(kernel/build/${kernel} PROPERTIES
                 FIXTURES_REQUIRED kernel-source FIXTURES_SETUP kernel-${kernel} ${kernel_build_properties})
         endif()
     endif()
 
     # The program and its fixtures, as the platform's build made them.
-    hello_kernel_register_source(${platform} register_source)
+    greet_kernel_register_source(${platform} register_source)
     set(register)
     if(platform STREQUAL "amd64")
         set(init $<TARGET_FILE:kernel-init>)
@@ -118,8 +118,8 @@ foreach(platform IN LISTS HELLO_PLATFORM_LIST)
         endif()
     endif()
     set(boot bash ${kernel_dir}/boot.sh)
-    set(where ${kernel_table} ${HELLO_KERNEL_CACHE} ${kernel})
-    set(programs ${HELLO_PLATFORM_${platform}_BINARY} ${init} ${register})
+    set(where ${kernel_table} ${GREET_KERNEL_CACHE} ${kernel})
+    set(programs ${GREET_PLATFORM_${platform}_BINARY} ${init} ${register})
     set(work ${PROJECT_BINARY_DIR}/kernel/${platform})
 
     add_test(NAME kernel/${platform}/boot COMMAND ${boot} cases ${where} ${work}/cases ${programs})
@@ -131,10 +131,10 @@ foreach(platform IN LISTS HELLO_PLATFORM_LIST)
     # The register fixture, run under qemu-user instead of a kernel on
     # purpose, must tell the two apart, and fail (where the platform has a
     # qemu-user at all).
-    if(register_source AND HELLO_PLATFORM_${platform}_EMULATOR)
+    if(register_source AND GREET_PLATFORM_${platform}_EMULATOR)
         add_test(NAME kernel/${platform}/register-fails-under-qemu-user
                  COMMAND bash ${kernel_dir}/machinery/expect.sh 1 "kept its value across"
-                         ${HELLO_PLATFORM_${platform}_EMULATOR} -cpu ${HELLO_PLATFORM_${platform}_CPU} ${register})
+                         ${GREET_PLATFORM_${platform}_EMULATOR} -cpu ${GREET_PLATFORM_${platform}_CPU} ${register})
         set_tests_properties(kernel/${platform}/register-fails-under-qemu-user PROPERTIES TIMEOUT 20)
     endif()
 

@@ -14,8 +14,8 @@ version=$3
 default_epoch=$4
 epoch=${SOURCE_DATE_EPOCH:-$default_epoch}
 shift 4
-archive=$build/dist/hello-$version-oci.tar
-name=docker.io/library/hello:$version
+archive=$build/dist/greet-$version-oci.tar
+name=docker.io/library/greet:$version
 command -v python3 > /dev/null || unavailable "python3 is not installed"
 command -v skopeo > /dev/null || unavailable "skopeo is not installed"
 command -v podman > /dev/null || unavailable "podman is not installed"
@@ -35,7 +35,7 @@ wanted = {"org.opencontainers.image.ref.name": version, "io.containerd.image.nam
 if entries[0].get("annotations") != wanted:
     sys.exit(f"index.json's descriptor is annotated {entries[0].get('annotations')}, expected {wanted}")
 wanted = {"org.opencontainers.image.version": version, "org.opencontainers.image.licenses": "MIT",
-          "org.opencontainers.image.title": "hello", "org.opencontainers.image.created": created}
+          "org.opencontainers.image.title": "greet", "org.opencontainers.image.created": created}
 for descriptor in blob(entries[0])["manifests"]:
     if blob(descriptor).get("annotations") != wanted:
         sys.exit(f"{descriptor['platform']}: annotated {blob(descriptor).get('annotations')}, expected {wanted}")

@@ -4,7 +4,7 @@
 Usage: check_kubernetes.py POD_YAML JOB_YAML
 
 The Job's pod template is the Pod, field for field (what it runs and its
-labels), and that Pod runs hello as the README says it is scheduled: once,
+labels), and that Pod runs greet as the README says it is scheduled: once,
 by the digest of its image, as a user other than root, with no privilege
 escalation, no capability, a read-only root file system, the runtime's
 default seccomp profile, and small resource requests and limits.
@@ -47,7 +47,7 @@ def main():
     if len(containers) != 1:
         fail(f"{len(containers)} containers")
     container = containers[0]
-    if not re.fullmatch(r"[^@]+/hello@sha256:[0-9a-f]{64}", container.get("image", "")):
+    if not re.fullmatch(r"[^@]+/greet@sha256:[0-9a-f]{64}", container.get("image", "")):
         fail(f"the image is not named by its digest: {container.get('image')}")
     security = container.get("securityContext", {})
     expected = {"allowPrivilegeEscalation": False, "privileged": False, "readOnlyRootFilesystem": True,

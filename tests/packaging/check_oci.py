@@ -1,20 +1,20 @@
 #!/usr/bin/env python3
-"""Checks an OCI image layout of hello.
+"""Checks an OCI image layout of greet.
 
 Usage:
   check_oci.py index LAYOUT PLATFORM...
       The layout's tag `latest` names one image index that lists exactly the
       platforms given, in that order, each with an image that holds only
-      BINARY as /hello.
+      BINARY as /greet.
   check_oci.py image LAYOUT PLATFORM ROOTFS
       The layout's tag `latest` names one image manifest, as a client that
       selected a platform writes it, for exactly that platform; its layer is
       unpacked into the empty folder ROOTFS.
 
 Every descriptor's media type, digest and size must match its blob; each
-configuration must name the platform and make /hello the entry point; each
+configuration must name the platform and make /greet the entry point; each
 layer, gzipped with no file name and a zero time in its header, must hold
-exactly the binary as /hello, mode 0755, owned by 0:0, at the
+exactly the binary as /greet, mode 0755, owned by 0:0, at the
 fixed time, and that binary must be an ELF file for the platform.
 
 Each PLATFORM is ARCHITECTURE[/VARIANT]=BINARY|CLASS|ORDER|MACHINE, with the
@@ -83,11 +83,11 @@ def tagged(layout):
 
 def check_elf(content, platform, expected):
     if content[:4] != b"\x7fELF":
-        fail("/hello is not an ELF file")
+        fail("/greet is not an ELF file")
     byte_order = "little" if content[5] == 1 else "big"
     machine = int.from_bytes(content[18:20], byte_order)
     if (content[4], content[5], machine) != expected:
-        fail(f"/hello is ELF class {content[4]}, byte order {content[5]}, machine {machine}; "
+        fail(f"/greet is ELF class {content[4]}, byte order {content[5]}, machine {machine}; "
              f"{platform['architecture']} wants {expected}")
 
 
@@ -99,7 +99,7 @@ def check_image(layout, descriptor, platform, binary, elf, rootfs=None):
     named = {key: config.get(key) for key in ("architecture", "os", "variant") if config.get(key)}
     if named != platform:
         fail(f"the configuration names {named}, expected {platform}")
-    if config.get("config", {}).get("Entrypoint") != ["/hello"]:
+    if config.get("config", {}).get("Entrypoint") != ["/greet"]:
         fail(f"entry point {config.get('config')}")
     compressed = blob(layout, manifest["layers"][0], LAYER)
     # The gzip header (RFC 1952): no flags, so no file name, and time 0.
@@ -110,16 +110,16 @@ def check_image(layout, descriptor, platform, binary, elf, rootfs=None):
         fail(f"rootfs {config['rootfs']} does not name the layer")
     with tarfile.open(fileobj=io.BytesIO(layer)) as tar:
         members = tar.getmembers()
-        if [m.name for m in members] != ["hello"]:
+        if [m.name for m in members] != ["greet"]:
             fail(f"the layer holds {[m.name for m in members]}")
-        hello = members[0]
-        if not hello.isreg() or hello.mode != 0o755 or (hello.uid, hello.gid) != (0, 0):
-            fail(f"/hello: type {hello.type}, mode {oct(hello.mode)}, owner {hello.uid}:{hello.gid}")
-        if hello.mtime != int(os.environ.get("SOURCE_DATE_EPOCH", os.environ.get("HELLO_IMAGE_EPOCH", "0"))):
-            fail(f"/hello: modification time {hello.mtime}")
-        content = tar.extractfile(hello).read()
+        greet = members[0]
+        if not greet.isreg() or greet.mode != 0o755 or (greet.uid, greet.gid) != (0, 0):
+            fail(f"/greet: type {greet.type}, mode {oct(greet.mode)}, owner {greet.uid}:{greet.gid}")
+        if greet.mtime != int(os.environ.get("SOURCE_DATE_EPOCH", os.environ.get("GREET_IMAGE_EPOCH", "0"))):
+            fail(f"/greet: modification time {greet.mtime}")
+        content = tar.extractfile(greet).read()
         if content != open(binary, "rb").read():
-            fail(f"/hello for {platform} is not {binary}")
+            fail(f"/greet for {platform} is not {binary}")
         check_elf(content, platform, elf)
         if rootfs is not None:
             tar.extractall(rootfs)
@@ -136,11 +136,11 @@ def main():
             fail(f"the index lists {[d.get('platform') for d in listed]}, expected {[p for p, _, _ in wanted]}")
         for descriptor, (platform, binary, elf) in zip(listed, wanted):
             check_image(layout, descriptor, platform, binary, elf)
-        print(f"{layout}: image index {entry['digest']} of {len(listed)} platform(s), each only /hello")
+        print(f"{layout}: image index {entry['digest']} of {len(listed)} platform(s), each only /greet")
     elif mode == "image":
         platform, binary, elf = platform_of(sys.argv[3])
         check_image(layout, tagged(layout), platform, binary, elf, sys.argv[4])
-        print(f"{layout}: the image for {platform}, only /hello")
+        print(f"{layout}: the image for {platform}, only /greet")
     else:
         fail(f"unknown mode {mode}")
 

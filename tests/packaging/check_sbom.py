@@ -1,4 +1,4 @@
-"""Checks the release's SPDX document, hello-VERSION.spdx.json, against SPDX
+"""Checks the release's SPDX document, greet-VERSION.spdx.json, against SPDX
 2.3 and against the release folder it describes:
 
 - the document's required fields (clause 6): spdxVersion SPDX-2.3,
@@ -15,7 +15,7 @@
   folder is described once, by a file that exists with that sha256, and the
   document DESCRIBES each;
 - each package and the image CONTAINS the executables they hold: the
-  package's /usr/bin/hello, and a file of the image's layers, have the
+  package's /usr/bin/greet, and a file of the image's layers, have the
   executable's sha256.
 
 Usage: check_sbom.py DIST VERSION EPOCH
@@ -63,12 +63,12 @@ def sha256(data):
 
 def executable_in_deb(path):
     tar = subprocess.run(["dpkg-deb", "--fsys-tarfile", path], check=True, stdout=subprocess.PIPE).stdout
-    return tarfile.open(fileobj=io.BytesIO(tar)).extractfile("./usr/bin/hello").read()
+    return tarfile.open(fileobj=io.BytesIO(tar)).extractfile("./usr/bin/greet").read()
 
 
 def executable_in_rpm(path):
     archive = subprocess.run(["rpm2cpio", path], check=True, stdout=subprocess.PIPE).stdout
-    return subprocess.run(["cpio", "-i", "--quiet", "--to-stdout", "./usr/bin/hello"], input=archive, check=True,
+    return subprocess.run(["cpio", "-i", "--quiet", "--to-stdout", "./usr/bin/greet"], input=archive, check=True,
                           stdout=subprocess.PIPE).stdout
 
 
@@ -90,7 +90,7 @@ def files_in_image(path):
 
 def main():
     dist, version, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    with open(os.path.join(dist, f"hello-{version}.spdx.json")) as f:
+    with open(os.path.join(dist, f"greet-{version}.spdx.json")) as f:
         document = json.load(f)
 
     expected = {"spdxVersion": "SPDX-2.3", "dataLicense": "CC0-1.0", "SPDXID": "SPDXRef-DOCUMENT"}
@@ -142,7 +142,7 @@ def main():
 
     described = sorted(package["packageFileName"] for package in packages.values())
     released = sorted(
-        [os.path.basename(path) for path in glob.glob(os.path.join(dist, f"hello-{version}-*"))]
+        [os.path.basename(path) for path in glob.glob(os.path.join(dist, f"greet-{version}-*"))]
         + [os.path.basename(path) for path in glob.glob(os.path.join(dist, "*.deb"))]
         + [os.path.relpath(path, dist) for path in glob.glob(os.path.join(dist, "rpm", "packages", "*.rpm"))])
     if described != released:
@@ -183,7 +183,7 @@ def main():
             if inside != executables or not inside <= files_in_image(path):
                 fail(f"{name} CONTAINS {sorted(inside)}, which are not every executable, each in its layers")
             checked += 1
-    print(f"{os.path.basename(dist)}/hello-{version}.spdx.json: SPDX 2.3, {len(packages)} packages, each the release's "
+    print(f"{os.path.basename(dist)}/greet-{version}.spdx.json: SPDX 2.3, {len(packages)} packages, each the release's "
           f"file of that sha256; {checked} of them CONTAIN the executables they hold")
 
 

@@ -2,11 +2,11 @@
 # code CTest reads as "skipped", and the deadline on running the program.
 set -euo pipefail
 
-# The scratch folder sits with the test programs' own, in hello-tests/ in the
+# The scratch folder sits with the test programs' own, in greet-tests/ in the
 # temporary directory, named PID-SCRIPT. A run that CTest killed at its
 # timeout had no chance to remove its own: any whose process is gone is
 # removed here first.
-scratch_root=${TMPDIR:-/tmp}/hello-tests
+scratch_root=${TMPDIR:-/tmp}/greet-tests
 mkdir -p "$scratch_root"
 for stale in "$scratch_root"/*; do
     owner=${stale##*/}
@@ -25,10 +25,10 @@ fail() {
 }
 
 # Something this machine lacks: skipped, or a failure under
-# HELLO_REQUIRE_TOOLS=1, where nothing may be skipped.
+# GREET_REQUIRE_TOOLS=1, where nothing may be skipped.
 unavailable() {
-    if [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ]; then
-        fail "$* (HELLO_REQUIRE_TOOLS=1: nothing may skip)"
+    if [ "${GREET_REQUIRE_TOOLS:-}" = 1 ]; then
+        fail "$* (GREET_REQUIRE_TOOLS=1: nothing may skip)"
     fi
     echo "SKIPPED: $*"
     exit 77
@@ -36,10 +36,10 @@ unavailable() {
 
 # True when TOOL is installed. A check that only adds to a test uses it: when
 # TOOL is missing the test goes on without that check, except under
-# HELLO_REQUIRE_TOOLS=1, where that fails.
+# GREET_REQUIRE_TOOLS=1, where that fails.
 have() {
     command -v "$1" > /dev/null && return 0
-    [ "${HELLO_REQUIRE_TOOLS:-}" = 1 ] && fail "$1 is not installed (HELLO_REQUIRE_TOOLS=1: nothing may skip)"
+    [ "${GREET_REQUIRE_TOOLS:-}" = 1 ] && fail "$1 is not installed (GREET_REQUIRE_TOOLS=1: nothing may skip)"
     echo "$1 is not installed: its check is left out"
     return 1
 }

@@ -35,19 +35,19 @@ check_listed() {
 
 # The layout's tag is a bare tag, latest; the name before it is given.
 tar -C "$layout" -cf "$scratch/image.tar" .
-timeout $engine_deadline "${ctr[@]}" images import --all-platforms --base-name localhost/hello \
+timeout $engine_deadline "${ctr[@]}" images import --all-platforms --base-name localhost/greet \
     "$scratch/image.tar" > /dev/null || fail "ctr images import failed"
-check_listed localhost/hello:latest "ctr images import"
+check_listed localhost/greet:latest "ctr images import"
 
 # Its own folders for the run's pipes and runc's state; no network but
 # loopback in the container's own namespace.
 status=0
 timeout $engine_deadline "${ctr[@]}" run --rm --fifo-dir "$scratch/fifo" --runc-root "$scratch/runc" \
-    localhost/hello:latest "hello-$$" > "$scratch/out" 2> "$scratch/err" || status=$?
+    localhost/greet:latest "greet-$$" > "$scratch/out" 2> "$scratch/err" || status=$?
 [ "$status" = 0 ] || fail "ctr run: exit status $status: $(cat "$scratch/err")"
 cmp -s "$scratch/out" "$scratch/expected" || fail "ctr run wrote: $(od -c "$scratch/out")"
 echo "ctr run: the line and exit 0"
 
-timeout $engine_deadline "${ctr[@]}" images pull --plain-http --all-platforms "$registry/hello:latest" \
+timeout $engine_deadline "${ctr[@]}" images pull --plain-http --all-platforms "$registry/greet:latest" \
     > /dev/null || fail "ctr images pull from $registry failed"
-check_listed "$registry/hello:latest" "ctr images pull"
+check_listed "$registry/greet:latest" "ctr images pull"

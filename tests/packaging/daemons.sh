@@ -131,11 +131,11 @@ EOF
     unavailable "the registry cannot start here: $(tail -n 5 "$scratch/registry.log")"
 }
 
-# Pushes the layout's tag latest, every platform, to REGISTRY/hello:latest,
+# Pushes the layout's tag latest, every platform, to REGISTRY/greet:latest,
 # as the README's publish line does.
 push_image() {
     timeout 60 skopeo copy --quiet --all --preserve-digests --dest-tls-verify=false \
-        "oci:$1:latest" "docker://$2/hello:latest"
+        "oci:$1:latest" "docker://$2/greet:latest"
 }
 
 # podman with everything of its own under the scratch folder: storage (vfs,

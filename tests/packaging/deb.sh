@@ -3,7 +3,7 @@
 # it is Multi-Arch: foreign, its Maintainer is the copyright file's
 # Upstream-Contact, its gzipped page and changelog are what gzip -9n writes,
 # and its Installed-Size is what dpkg-gencontrol counts for its files;
-# installed with dpkg into an empty root, /usr/bin/hello is the platform's
+# installed with dpkg into an empty root, /usr/bin/greet is the platform's
 # build byte for byte and prints the line, under the platform's qemu where
 # it is not the host's (a platform no emulator here runs, x32, is not run),
 # and man reads the page; purged again, nothing of it
@@ -24,7 +24,7 @@ dist=$build/dist
 packages=()
 for platform in "$@"; do
     IFS='|' read -r name debian binary qemu cpu <<< "$platform"
-    [ -n "$debian" ] && packages+=("$dist/hello_${version}_$debian.deb")
+    [ -n "$debian" ] && packages+=("$dist/greet_${version}_$debian.deb")
 done
 [ ${#packages[@]} -gt 0 ] || unavailable "no configured platform has a Debian architecture"
 # Its tags are what count, read from what it prints: with the overridden
@@ -44,14 +44,14 @@ for package in "${packages[@]}"; do
         fail "lintian $debian: $(grep -v 'running with root privileges' <<< "$report")"
     tags=$(grep -E '^[EW]: ' <<< "$report" || true)
     if ! grep -q "^$debian " "$arch_regex" 2> /dev/null; then
-        tags=$(grep -vE '^(E: hello: binary-from-other-architecture|W: hello: unknown-architecture) ' <<< "$tags" || true)
+        tags=$(grep -vE '^(E: greet: binary-from-other-architecture|W: greet: unknown-architecture) ' <<< "$tags" || true)
         echo "lintian $debian: knows no ELF signature for this architecture; its architecture tags are left out"
     fi
     [ -z "$tags" ] || fail "lintian $debian: $tags"
     # The package overrides the statically linked executable, and says why.
-    grep -q '^O: hello: statically-linked-binary \[usr/bin/hello\]$' <<< "$report" ||
+    grep -q '^O: greet: statically-linked-binary \[usr/bin/greet\]$' <<< "$report" ||
         fail "lintian $debian: no override of the static executable: $report"
-    grep -q '^N: hello links nothing on purpose' <<< "$report" || fail "lintian $debian: shows no reason for the override"
+    grep -q '^N: greet links nothing on purpose' <<< "$report" || fail "lintian $debian: shows no reason for the override"
     overridden=$((overridden + 1))
 done
 echo "lintian: no error or warning in $overridden package(s), each overriding its static executable with the reason"
@@ -60,24 +60,24 @@ echo "lintian: no error or warning in $overridden package(s), each overriding it
 # should be. dpkg-gencontrol counts Installed-Size over a package's tree, in
 # a source tree of its own here, with the package's files as they unpack.
 contact=$(sed -n 's/^Upstream-Contact: *//p' "$source_dir/release/debian/copyright")
-gzip -9n < "$source_dir/man/hello.1" > "$scratch/hello.1.gz"
+gzip -9n < "$source_dir/man/greet.1" > "$scratch/greet.1.gz"
 gzip -9n < "$source_dir/release/debian/changelog" > "$scratch/changelog.gz"
 mkdir -p "$scratch/source/debian"
 cp "$source_dir/release/debian/changelog" "$scratch/source/debian/changelog"
-printf 'Source: hello\nMaintainer: %s\n\nPackage: hello\nArchitecture: any\nDescription: hello\n hello\n' "$contact" \
+printf 'Source: greet\nMaintainer: %s\n\nPackage: greet\nArchitecture: any\nDescription: greet\n greet\n' "$contact" \
     > "$scratch/source/debian/control"
 for package in "${packages[@]}"; do
     debian=$(dpkg-deb --field "$package" Architecture)
     [ "$(dpkg-deb --field "$package" Multi-Arch)" = foreign ] || fail "$debian: not Multi-Arch: foreign"
     [ "$(dpkg-deb --field "$package" Maintainer)" = "$contact" ] ||
         fail "$debian: Maintainer $(dpkg-deb --field "$package" Maintainer), not the copyright file's $contact"
-    rm -rf "$scratch/source/debian/hello"
-    dpkg-deb -x "$package" "$scratch/source/debian/hello"
-    cmp -s "$scratch/source/debian/hello/usr/share/man/man1/hello.1.gz" "$scratch/hello.1.gz" ||
+    rm -rf "$scratch/source/debian/greet"
+    dpkg-deb -x "$package" "$scratch/source/debian/greet"
+    cmp -s "$scratch/source/debian/greet/usr/share/man/man1/greet.1.gz" "$scratch/greet.1.gz" ||
         fail "$debian: the manual page is not what gzip -9n writes"
-    cmp -s "$scratch/source/debian/hello/usr/share/doc/hello/changelog.gz" "$scratch/changelog.gz" ||
+    cmp -s "$scratch/source/debian/greet/usr/share/doc/greet/changelog.gz" "$scratch/changelog.gz" ||
         fail "$debian: the changelog is not what gzip -9n writes"
-    counted=$(cd "$scratch/source" && dpkg-gencontrol -phello -Pdebian/hello -O 2> /dev/null |
+    counted=$(cd "$scratch/source" && dpkg-gencontrol -pgreet -Pdebian/greet -O 2> /dev/null |
         sed -n 's/^Installed-Size: //p')
     [ "$(dpkg-deb --field "$package" Installed-Size)" = "$counted" ] ||
         fail "$debian: Installed-Size $(dpkg-deb --field "$package" Installed-Size); dpkg-gencontrol counts $counted"
@@ -88,39 +88,39 @@ echo "${#packages[@]} package(s): Multi-Arch: foreign, Maintainer $contact, gzip
 for platform in "$@"; do
     IFS='|' read -r name debian binary qemu cpu <<< "$platform"
     [ -n "$debian" ] || { echo "$name: no Debian architecture, no package"; continue; }
-    package=$dist/hello_${version}_$debian.deb
+    package=$dist/greet_${version}_$debian.deb
     root=$scratch/$debian
     mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
     : > "$root/var/lib/dpkg/status"
     timeout 30 dpkg --root="$root" --add-architecture "$debian"
     timeout 30 dpkg --root="$root" --install "$package" > /dev/null || fail "$debian: dpkg --install failed"
 
-    cmp -s "$root/usr/bin/hello" "$binary" || fail "$debian: /usr/bin/hello is not $binary"
-    [ "$(stat -c %a "$root/usr/bin/hello")" = 755 ] || fail "$debian: /usr/bin/hello has mode $(stat -c %a "$root/usr/bin/hello")"
+    cmp -s "$root/usr/bin/greet" "$binary" || fail "$debian: /usr/bin/greet is not $binary"
+    [ "$(stat -c %a "$root/usr/bin/greet")" = 755 ] || fail "$debian: /usr/bin/greet has mode $(stat -c %a "$root/usr/bin/greet")"
     status=0
     ran=ran
     if [ "$name" = amd64 ]; then
-        timeout 5 "$root/usr/bin/hello" > "$scratch/out" || status=$?
+        timeout 5 "$root/usr/bin/greet" > "$scratch/out" || status=$?
     elif [ -n "$qemu" ]; then
         command -v "$qemu" > /dev/null || unavailable "$qemu is not installed"
-        timeout 5 "$qemu" -cpu "$cpu" "$root/usr/bin/hello" > "$scratch/out" || status=$?
+        timeout 5 "$qemu" -cpu "$cpu" "$root/usr/bin/greet" > "$scratch/out" || status=$?
     else
         # No emulator here runs it (x32): that the installed file is the
         # build, byte for byte, is what can be checked.
         ran="not run (no emulator here runs it)"
     fi
     if [ "$ran" = ran ]; then
-        [ "$status" = 0 ] || fail "$debian: /usr/bin/hello: exit status $status (124: no end within 5 s)"
-        cmp -s "$scratch/out" "$scratch/expected" || fail "$debian: /usr/bin/hello wrote: $(od -c "$scratch/out")"
+        [ "$status" = 0 ] || fail "$debian: /usr/bin/greet: exit status $status (124: no end within 5 s)"
+        cmp -s "$scratch/out" "$scratch/expected" || fail "$debian: /usr/bin/greet wrote: $(od -c "$scratch/out")"
     fi
 
-    page=$(MANPAGER=cat MANWIDTH=80 timeout 5 man -l "$root/usr/share/man/man1/hello.1.gz" 2> "$scratch/man.err") ||
+    page=$(MANPAGER=cat MANWIDTH=80 timeout 5 man -l "$root/usr/share/man/man1/greet.1.gz" 2> "$scratch/man.err") ||
         fail "$debian: man -l: $(cat "$scratch/man.err")"
     grep -q 'Hello, World!' <<< "$page" || fail "$debian: man -l does not show the line"
-    [ -e "$root/usr/share/doc/hello/copyright" ] || fail "$debian: no /usr/share/doc/hello/copyright"
-    [ -e "$root/usr/share/doc/hello/changelog.gz" ] || fail "$debian: no /usr/share/doc/hello/changelog.gz"
+    [ -e "$root/usr/share/doc/greet/copyright" ] || fail "$debian: no /usr/share/doc/greet/copyright"
+    [ -e "$root/usr/share/doc/greet/changelog.gz" ] || fail "$debian: no /usr/share/doc/greet/changelog.gz"
 
-    timeout 30 dpkg --root="$root" --purge hello > /dev/null || fail "$debian: dpkg --purge failed"
+    timeout 30 dpkg --root="$root" --purge greet > /dev/null || fail "$debian: dpkg --purge failed"
     # dpkg's own database is all that may stay.
     left=$(cd "$root" && find . -mindepth 1 -not -path './var' -not -path './var/lib' \
         -not -path './var/lib/dpkg' -not -path './var/lib/dpkg/*' | tr '\n' ' ')

@@ -9,4 +9,4 @@ command -v apt-ftparchive > /dev/null || unavailable "apt-ftparchive is not inst
 command -v rpmbuild > /dev/null || unavailable "rpmbuild is not installed (rpm)"
 command -v createrepo_c > /dev/null || unavailable "createrepo_c is not installed (createrepo-c)"
 # Whatever keys the environment names, the release here is not signed by them.
-HELLO_SIGNING_KEY='' HELLO_GPG_KEY='' cmake --build "$build" --target dist
+GREET_SIGNING_KEY='' GREET_GPG_KEY='' cmake --build "$build" --target dist

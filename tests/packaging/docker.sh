@@ -35,29 +35,29 @@ await_daemon 20 docker info
 engine_deadline=30
 for platform in "$@"; do
     oci=${platform%%=*}
-    timeout $engine_deadline docker pull --quiet --platform "linux/$oci" "$registry/hello:latest" > /dev/null \
+    timeout $engine_deadline docker pull --quiet --platform "linux/$oci" "$registry/greet:latest" > /dev/null \
         2> "$scratch/err" || fail "docker pull --platform linux/$oci: $(cat "$scratch/err")"
     # An image's id is the digest of its configuration, which names its manifest.
-    id=$(docker image inspect --format '{{.Id}}' "$registry/hello:latest")
+    id=$(docker image inspect --format '{{.Id}}' "$registry/greet:latest")
     expected=$(python3 "$here/check_registry.py" digest "$layout" "$oci" config)
     [ "$id" = "$expected" ] || fail "docker pull --platform linux/$oci gave the image $id, expected $expected"
     echo "linux/$oci: docker pulled its own image, $id"
 done
 
 # The native image, on no network at all.
-timeout $engine_deadline docker pull --quiet --platform linux/amd64 "$registry/hello:latest" > /dev/null \
+timeout $engine_deadline docker pull --quiet --platform linux/amd64 "$registry/greet:latest" > /dev/null \
     2> "$scratch/err" || fail "docker pull: $(cat "$scratch/err")"
 status=0
-timeout $engine_deadline docker run --rm --network none "$registry/hello:latest" > "$scratch/out" 2> "$scratch/err" ||
+timeout $engine_deadline docker run --rm --network none "$registry/greet:latest" > "$scratch/out" 2> "$scratch/err" ||
     status=$?
 [ "$status" = 0 ] || fail "docker run: exit status $status: $(cat "$scratch/err")"
 cmp -s "$scratch/out" "$scratch/expected" || fail "docker run wrote: $(od -c "$scratch/out")"
 echo "docker run: the line and exit 0"
 
 timeout $engine_deadline skopeo copy --quiet --dest-daemon-host "$socket" \
-    "oci:$layout:latest" docker-daemon:hello:latest || fail "skopeo copy to the docker daemon failed"
+    "oci:$layout:latest" docker-daemon:greet:latest || fail "skopeo copy to the docker daemon failed"
 status=0
-timeout $engine_deadline docker run --rm --network none hello > "$scratch/out" 2> "$scratch/err" || status=$?
+timeout $engine_deadline docker run --rm --network none greet > "$scratch/out" 2> "$scratch/err" || status=$?
 [ "$status" = 0 ] || fail "docker run of the copied image: exit status $status: $(cat "$scratch/err")"
 cmp -s "$scratch/out" "$scratch/expected" || fail "docker run of the copied image wrote: $(od -c "$scratch/out")"
 echo "skopeo copy to docker-daemon:, then docker run: the line and exit 0"

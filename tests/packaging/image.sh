@@ -34,9 +34,9 @@ for platform in "$@"; do
     python3 "$checker" image "$selected/layout" "$image|$elf_class|$order|$machine" "$selected/rootfs"
     if [ "$architecture" = amd64 ]; then
         if [ "$(id -u)" = 0 ]; then
-            deadline chroot "$selected/rootfs" /hello > "$selected/out" || fail "amd64: exit status $?"
+            deadline chroot "$selected/rootfs" /greet > "$selected/out" || fail "amd64: exit status $?"
         elif command -v bwrap > /dev/null; then
-            deadline bwrap --bind "$selected/rootfs" / --unshare-all --die-with-parent /hello > "$selected/out" ||
+            deadline bwrap --bind "$selected/rootfs" / --unshare-all --die-with-parent /greet > "$selected/out" ||
                 fail "amd64: exit status $?"
         else
             unavailable "neither root for chroot nor bubblewrap to run the image's root"
@@ -46,16 +46,16 @@ for platform in "$@"; do
         if have umoci; then
             umoci unpack --rootless --image "$selected/layout:latest" "$selected/bundle" > /dev/null
             listing=$(cd "$selected/bundle/rootfs" && find . | sort | tr '\n' ' ')
-            [ "$listing" = ". ./hello " ] || fail "umoci unpacked: $listing"
+            [ "$listing" = ". ./greet " ] || fail "umoci unpacked: $listing"
         fi
     elif [ -z "$qemu" ]; then
         # A platform no emulator here runs (x32): its image is selected and
         # checked as built, and not run.
-        echo "$oci: selected by skopeo, its /hello as built; nothing here runs it"
+        echo "$oci: selected by skopeo, its /greet as built; nothing here runs it"
         continue
     else
         command -v "$qemu" > /dev/null || unavailable "$qemu is not installed"
-        (cd "$selected/rootfs" && deadline "$qemu" -cpu "$cpu" ./hello) > "$selected/out" || fail "$oci: exit status $?"
+        (cd "$selected/rootfs" && deadline "$qemu" -cpu "$cpu" ./greet) > "$selected/out" || fail "$oci: exit status $?"
     fi
     cmp -s "$selected/out" "$scratch/expected" || fail "$oci wrote: $(od -c "$selected/out")"
     echo "$oci: selected by skopeo, ran as the only file of its root: the line and exit 0"

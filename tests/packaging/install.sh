@@ -8,12 +8,12 @@ prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" > /dev/null
 
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
-[ "$installed" = "./bin/hello ./share/man/man1/hello.1 " ] || fail "installed files: $installed"
-[ "$(stat -c %a "$prefix/bin/hello")" = 755 ] || fail "mode of bin/hello: $(stat -c %a "$prefix/bin/hello")"
-cmp -s "$prefix/bin/hello" "$build/hello" || fail "bin/hello differs from the built program"
+[ "$installed" = "./bin/greet ./share/man/man1/greet.1 " ] || fail "installed files: $installed"
+[ "$(stat -c %a "$prefix/bin/greet")" = 755 ] || fail "mode of bin/greet: $(stat -c %a "$prefix/bin/greet")"
+cmp -s "$prefix/bin/greet" "$build/greet" || fail "bin/greet differs from the built program"
 
 status=0
-deadline "$prefix/bin/hello" > "$scratch/out" || status=$?
+deadline "$prefix/bin/greet" > "$scratch/out" || status=$?
 [ "$status" = 0 ] || fail "the installed program: exit status $status (124: still running after 5 s)"
 cmp -s "$scratch/out" "$scratch/expected" || fail "the installed program wrote: $(od -c "$scratch/out")"
-echo "installed bin/hello (0755) and share/man/man1/hello.1"
+echo "installed bin/greet (0755) and share/man/man1/greet.1"

@@ -17,29 +17,29 @@ here=$(dirname "$0")
 manifests=$source_dir/deploy/kubernetes
 layout=$(realpath "$build/image")
 
-python3 "$here/check_kubernetes.py" "$manifests/hello-pod.yaml" "$manifests/hello-job.yaml"
+python3 "$here/check_kubernetes.py" "$manifests/greet-pod.yaml" "$manifests/greet-job.yaml"
 
 start_registry
 push_image "$layout" "$registry" || fail "skopeo could not push to $registry"
 index=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["manifests"][0]["digest"])' \
     "$layout/index.json")
 # The manifest as it is, but for the image: this build's, by its digest.
-sed "s|^\( *image: \).*|\1$registry/hello@$index|" "$manifests/hello-pod.yaml" > "$scratch/hello-pod.yaml"
+sed "s|^\( *image: \).*|\1$registry/greet@$index|" "$manifests/greet-pod.yaml" > "$scratch/greet-pod.yaml"
 
 # The limits, which kube play cannot be given, are in podman_engine's
 # containers.conf.
 podman_engine
 
-timeout 60 "${engine[@]}" kube play --quiet --tls-verify=false --network none "$scratch/hello-pod.yaml" \
+timeout 60 "${engine[@]}" kube play --quiet --tls-verify=false --network none "$scratch/greet-pod.yaml" \
     > /dev/null 2> "$scratch/err" || fail "podman kube play: $(cat "$scratch/err")"
 # The container is named after the Pod and itself.
-status=$(timeout 5 "${engine[@]}" wait hello-hello) || fail "the Pod's container did not end within 5 s"
+status=$(timeout 5 "${engine[@]}" wait greet-greet) || fail "the Pod's container did not end within 5 s"
 [ "$status" = 0 ] || fail "the Pod's container exited $status"
-"${engine[@]}" logs hello-hello > "$scratch/out" 2> "$scratch/err" || fail "podman logs: $(cat "$scratch/err")"
+"${engine[@]}" logs greet-greet > "$scratch/out" 2> "$scratch/err" || fail "podman logs: $(cat "$scratch/err")"
 cmp -s "$scratch/out" "$scratch/expected" || fail "the Pod's log holds: $(od -c "$scratch/out")"
-settings=$("${engine[@]}" inspect --format '{{.Config.User}} {{.HostConfig.ReadonlyRootfs}} {{.HostConfig.SecurityOpt}}' hello-hello)
+settings=$("${engine[@]}" inspect --format '{{.Config.User}} {{.HostConfig.ReadonlyRootfs}} {{.HostConfig.SecurityOpt}}' greet-greet)
 [ "$settings" = "65534:65534 true [no-new-privileges]" ] ||
     fail "the Pod's container ran as user, read-only, options: $settings"
 echo "podman kube play: the Pod's log holds the line, and it exited 0, as 65534 on a read-only root"
 # The Pod's infra container would run on: the Pod goes, as it would on a node.
-timeout 30 "${engine[@]}" kube down "$scratch/hello-pod.yaml" > /dev/null || fail "podman kube down failed"
+timeout 30 "${engine[@]}" kube down "$scratch/greet-pod.yaml" > /dev/null || fail "podman kube down failed"

@@ -6,6 +6,6 @@ source "$(dirname "$0")/common.sh"
 source_dir=$1
 command -v reuse > /dev/null || unavailable "reuse is not installed"
 grep -q '^MIT License$' "$source_dir/LICENSE" || fail "LICENSE is not the MIT licence"
-grep -q 'Copyright (c) .* the hello authors' "$source_dir/LICENSE" || fail "LICENSE names another copyright holder"
+grep -q 'Copyright (c) .* the greet authors' "$source_dir/LICENSE" || fail "LICENSE names another copyright holder"
 report=$(timeout 60 reuse --root "$source_dir" lint 2>&1) || fail "reuse lint: $report"
 echo "reuse lint: every file has its copyright and licence"

@@ -3,12 +3,12 @@
 # project's version in its title line.
 # Usage: manual.sh SOURCE_DIR VERSION
 source "$(dirname "$0")/common.sh"
-page=$1/man/hello.1
+page=$1/man/greet.1
 version=$2
 
-# .TH HELLO 1 DATE "hello VERSION" "User Commands": the fourth word, the source.
+# .TH GREET 1 DATE "greet VERSION" "User Commands": the fourth word, the source.
 source_line=$(awk '$1 == ".TH" { print; exit }' "$page")
-[[ $source_line == *" \"hello $version\" "* ]] ||
+[[ $source_line == *" \"greet $version\" "* ]] ||
     fail "the page's title line names another version than $version: $source_line"
 
 command -v groff > /dev/null || unavailable "groff is not installed"

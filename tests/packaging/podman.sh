@@ -1,6 +1,6 @@
 # A real engine runs the image straight from the layout: podman, with runc,
-# picks the host's platform out of the index and runs /hello. As the
-# container's entry point, hello is process 1 of its PID namespace, so a
+# picks the host's platform out of the index and runs /greet. As the
+# container's entry point, greet is process 1 of its PID namespace, so a
 # pipe whose reader has gone makes it exit 2 rather than die by SIGPIPE.
 # Pulled from a registry on loopback instead, it runs the same.
 # Usage: podman.sh BUILD_DIR
@@ -64,15 +64,15 @@ start_registry
 push_image "$layout" "$registry" || fail "skopeo could not push to $registry"
 # Nothing kept from the runs above, which would stand in for what is pulled.
 "${engine[@]}" rmi --all --force > /dev/null
-timeout 60 "${engine[@]}" pull --quiet --tls-verify=false "$registry/hello:latest" > /dev/null 2> "$scratch/err" ||
+timeout 60 "${engine[@]}" pull --quiet --tls-verify=false "$registry/greet:latest" > /dev/null 2> "$scratch/err" ||
     fail "podman pull from $registry: $(cat "$scratch/err")"
 # Pulled by the index's digest, which the build wrote; the image is amd64's,
 # its id the digest of amd64's configuration.
-read -r digest id <<< "$("${engine[@]}" image inspect --format '{{.Digest}} {{.Id}}' "$registry/hello:latest")"
+read -r digest id <<< "$("${engine[@]}" image inspect --format '{{.Digest}} {{.Id}}' "$registry/greet:latest")"
 expected=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["manifests"][0]["digest"])' \
     "$layout/index.json")
 [ "$digest" = "$expected" ] || fail "podman pulled the index $digest, the build's is $expected"
 expected=$(python3 "$(dirname "$0")/check_registry.py" digest "$layout" amd64 config)
 [ "sha256:$id" = "$expected" ] || fail "podman pulled the image sha256:$id, expected amd64's, $expected"
-run_to_the_line "$registry/hello:latest"
+run_to_the_line "$registry/greet:latest"
 echo "podman pull from the registry, then run: the index $digest, amd64's image, the line and exit 0"

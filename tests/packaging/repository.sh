@@ -90,7 +90,7 @@ trap stop_repository_machinery EXIT
 own_run_user() {
     if [ "$(id -u)" = 0 ] && [ -d /run/user ] && unshare --mount true 2> /dev/null; then
         unshare --mount --propagation private \
-            sh -c 'mount -t tmpfs -o size=1M,mode=0755 hello-run-user /run/user && exec "$@"' own_run_user "$@"
+            sh -c 'mount -t tmpfs -o size=1M,mode=0755 greet-run-user /run/user && exec "$@"' own_run_user "$@"
     else
         "$@"
     fi
@@ -133,7 +133,7 @@ throwaway_key() {
     mkdir -m 0700 "$home"
     note_socket_folder "$home"
     timeout 30 gpg --homedir "$home" --batch --quiet --passphrase '' \
-        --quick-generate-key "hello $name test key <$name@hello.invalid>" ed25519 sign never 2> "$scratch/gpg.log" ||
+        --quick-generate-key "greet $name test key <$name@greet.invalid>" ed25519 sign never 2> "$scratch/gpg.log" ||
         fail "gpg cannot make a key: $(cat "$scratch/gpg.log")"
     # Done once here, gpg's check of its trust database says nothing later.
     gpg --homedir "$home" --batch --check-trustdb 2> /dev/null

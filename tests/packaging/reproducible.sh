@@ -15,7 +15,7 @@ command -v apt-ftparchive > /dev/null || unavailable "apt-ftparchive is not inst
 command -v rpmbuild > /dev/null || unavailable "rpmbuild is not installed, which the release needs"
 command -v createrepo_c > /dev/null || unavailable "createrepo_c is not installed, which the release needs"
 # The release is never signed here, whatever keys the environment names.
-export HELLO_SIGNING_KEY= HELLO_GPG_KEY=
+export GREET_SIGNING_KEY= GREET_GPG_KEY=
 
 build_in() {
     local sources=$scratch/$1 build=$scratch/$2
@@ -23,22 +23,22 @@ build_in() {
     # The sources as they are, without any build folder or repository.
     tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$sources" -xf -
     cmake -S "$sources" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" \
-          "-DHELLO_PLATFORMS=$platforms" -DHELLO_TESTS=OFF -DHELLO_BENCH=OFF > /dev/null
-    cmake --build "$build" -j "$(nproc)" --target hello image dist > /dev/null
+          "-DGREET_PLATFORMS=$platforms" -DGREET_TESTS=OFF -DGREET_BENCH=OFF > /dev/null
+    cmake --build "$build" -j "$(nproc)" --target greet image dist > /dev/null
 }
 
-build_in first/hello first-build
+build_in first/greet first-build
 sleep 1.1
 # Other paths of other lengths, and sources that look older.
 build_in "second/a longer/source path" elsewhere/build-two
 find "$scratch/second" -type f -exec touch -d '2001-02-03 04:05:06' {} +
-cmake --build "$scratch/elsewhere/build-two" -j "$(nproc)" --target hello image dist > /dev/null
+cmake --build "$scratch/elsewhere/build-two" -j "$(nproc)" --target greet image dist > /dev/null
 
 one=$scratch/first-build
 two=$scratch/elsewhere/build-two
-cmp "$one/hello" "$two/hello" || fail "the two programs differ"
+cmp "$one/greet" "$two/greet" || fail "the two programs differ"
 compared=1
-for binary in "$one"/platforms/*/hello; do
+for binary in "$one"/platforms/*/greet; do
     [ -e "$binary" ] || continue
     name=${binary#"$one/"}
     cmp "$binary" "$two/$name" || fail "the two builds of $name differ"
@@ -50,6 +50,6 @@ released=$(cd "$one/dist" && ls | tr '\n' ' ')
 files=$(find "$one/dist" -type f | wc -l)
 diff -r "$one/dist" "$two/dist" || fail "the two release folders differ"
 echo "$compared platform(s): the same bytes from both builds"
-echo "hello: sha256 $(sha256sum < "$one/hello" | cut -d' ' -f1)"
+echo "greet: sha256 $(sha256sum < "$one/greet" | cut -d' ' -f1)"
 echo "image: $(grep -o 'sha256:[0-9a-f]*' "$one/image/index.json")"
 echo "release: the same $files files: $released"

@@ -1,8 +1,8 @@
 # Each RPM package of the release. The release folder has one for each
 # configured platform with an rpm architecture, and nothing else (no
-# debuginfo package). Each holds /usr/bin/hello, the platform's executable
+# debuginfo package). Each holds /usr/bin/greet, the platform's executable
 # byte for byte, mode 0755 and root's; the manual page as gzip -9n writes
-# it; the licence in /usr/share/licenses/hello/; nothing else (no build-id
+# it; the licence in /usr/share/licenses/greet/; nothing else (no build-id
 # links). Its build time is SOURCE_DATE_EPOCH. Signed as a release signs them
 # (release/repositories.py, with a throwaway key that a private rpm database
 # trusts), rpmlint with release/rpm/rpmlint.toml reports nothing; without it,
@@ -29,19 +29,19 @@ mkdir "$HOME"
 expected=()
 for platform in "$@"; do
     IFS='|' read -r name arch binary <<< "$platform"
-    [ -n "$arch" ] && expected+=("hello-$version-1.$arch.rpm")
+    [ -n "$arch" ] && expected+=("greet-$version-1.$arch.rpm")
 done
 [ ${#expected[@]} -gt 0 ] || unavailable "no configured platform has an rpm architecture"
 present=$(cd "$packages" && ls | LC_ALL=C sort | tr '\n' ' ')
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort | tr '\n' ' ')
 [ "$present" = "$wanted" ] || fail "rpm/packages holds $present; the configured platforms make $wanted"
 
-gzip -9n < "$source_dir/man/hello.1" > "$scratch/hello.1.gz"
-files="/usr/bin/hello /usr/share/licenses/hello /usr/share/licenses/hello/LICENSE /usr/share/man/man1/hello.1.gz "
+gzip -9n < "$source_dir/man/greet.1" > "$scratch/greet.1.gz"
+files="/usr/bin/greet /usr/share/licenses/greet /usr/share/licenses/greet/LICENSE /usr/share/man/man1/greet.1.gz "
 for platform in "$@"; do
     IFS='|' read -r name arch binary <<< "$platform"
     [ -n "$arch" ] || continue
-    package=$packages/hello-$version-1.$arch.rpm
+    package=$packages/greet-$version-1.$arch.rpm
     listed=$(rpm -qp --nosignature --qf '[%{FILENAMES}\n]' "$package" | LC_ALL=C sort | tr '\n' ' ')
     [ "$listed" = "$files" ] || fail "$arch: the package holds $listed"
     header=$(rpm -qp --nosignature \
@@ -51,10 +51,10 @@ for platform in "$@"; do
     root=$scratch/$arch
     mkdir "$root"
     rpm2cpio "$package" | (cd "$root" && cpio -idm --quiet) || fail "$arch: rpm2cpio | cpio fails"
-    cmp -s "$root/usr/bin/hello" "$binary" || fail "$arch: /usr/bin/hello is not $binary"
-    cmp -s "$root/usr/share/man/man1/hello.1.gz" "$scratch/hello.1.gz" ||
+    cmp -s "$root/usr/bin/greet" "$binary" || fail "$arch: /usr/bin/greet is not $binary"
+    cmp -s "$root/usr/share/man/man1/greet.1.gz" "$scratch/greet.1.gz" ||
         fail "$arch: the manual page is not what gzip -9n writes"
-    cmp -s "$root/usr/share/licenses/hello/LICENSE" "$source_dir/LICENSE" || fail "$arch: the licence is not LICENSE"
+    cmp -s "$root/usr/share/licenses/greet/LICENSE" "$source_dir/LICENSE" || fail "$arch: the licence is not LICENSE"
     rm -rf "$root"
 done
 echo "${#expected[@]} package(s), each holding its platform's executable, the page gzipped and the licence, built at $epoch"
@@ -64,7 +64,7 @@ echo "${#expected[@]} package(s), each holding its platform's executable, the pa
 throwaway_key signer
 mkdir "$scratch/www"
 cp -a "$build/dist/rpm" "$scratch/www/rpm"
-GNUPGHOME=$signer_home HELLO_GPG_KEY=$signer_key timeout 120 \
+GNUPGHOME=$signer_home GREET_GPG_KEY=$signer_key timeout 120 \
     python3 "$source_dir/release/repositories.py" "$scratch/www" --url http://127.0.0.1 > /dev/null
 gpg --homedir "$signer_home" --armor --export "$signer_key" > "$scratch/key.asc"
 rpm --import "$scratch/key.asc"

@@ -2,8 +2,8 @@
 made without one by its signatures alone:
 
 - the keyed release has, besides the other's files, only the signatures and
-  the public key: InRelease, Release.gpg and hello.gpg in apt/,
-  repomd.xml.asc, repomd.xml.key and RPM-GPG-KEY-hello in rpm/;
+  the public key: InRelease, Release.gpg and greet.gpg in apt/,
+  repomd.xml.asc, repomd.xml.key and RPM-GPG-KEY-greet in rpm/;
 - each keyed RPM package has a signature in its signature header, the
   keyless one none, and everything after that header (the package's header
   and payload) is the same bytes;
@@ -31,10 +31,10 @@ HEX = re.compile(r"[0-9a-f]{64}")
 SIGNATURES = {
     "apt/dists/stable/InRelease",
     "apt/dists/stable/Release.gpg",
-    "apt/hello.gpg",
+    "apt/greet.gpg",
     "rpm/repodata/repomd.xml.asc",
     "rpm/repodata/repomd.xml.key",
-    "rpm/RPM-GPG-KEY-hello",
+    "rpm/RPM-GPG-KEY-greet",
 }
 # The signature header's tags of an OpenPGP signature (rpm's rpmtag.h:
 # RPMSIGTAG_DSA, RPMSIGTAG_RSA, RPMSIGTAG_PGP, RPMSIGTAG_GPG).

@@ -1,7 +1,7 @@
 # SHA256SUMS lists every other file of the release, those in its folders
 # too, as sha256sum -c --strict reads it, and a file changed by one byte
 # fails the check. With a throwaway
-# minisign key named by HELLO_SIGNING_KEY, the dist target signs the list,
+# minisign key named by GREET_SIGNING_KEY, the dist target signs the list,
 # and minisign accepts the signature, and rejects it once the list changes;
 # the release's executable is the build's.
 # The release is made here, natively only, in a build folder of its own, so
@@ -19,13 +19,13 @@ command -v createrepo_c > /dev/null || unavailable "createrepo_c is not installe
 command -v apt-ftparchive > /dev/null || unavailable "apt-ftparchive is not installed, which the release needs"
 
 timeout 10 minisign -G -W -p "$scratch/key.pub" -s "$scratch/key" < /dev/null > /dev/null
-timeout 60 cmake -S "$source_dir" -B "$scratch/build" -DCMAKE_CXX_COMPILER="$compiler" -DHELLO_PLATFORMS=amd64 \
-      -DHELLO_TESTS=OFF -DHELLO_BENCH=OFF > /dev/null
-HELLO_SIGNING_KEY=$scratch/key HELLO_GPG_KEY='' timeout 120 cmake --build "$scratch/build" --target dist \
+timeout 60 cmake -S "$source_dir" -B "$scratch/build" -DCMAKE_CXX_COMPILER="$compiler" -DGREET_PLATFORMS=amd64 \
+      -DGREET_TESTS=OFF -DGREET_BENCH=OFF > /dev/null
+GREET_SIGNING_KEY=$scratch/key GREET_GPG_KEY='' timeout 120 cmake --build "$scratch/build" --target dist \
     < /dev/null > /dev/null
 dist=$scratch/build/dist
 [ -e "$dist/SHA256SUMS.minisig" ] || fail "no SHA256SUMS.minisig beside SHA256SUMS"
-cmp -s "$dist/hello-$version-amd64" "$scratch/build/hello" ||
+cmp -s "$dist/greet-$version-amd64" "$scratch/build/greet" ||
     fail "the release's executable is not the build's"
 
 # Every file but the list and its signature is listed, once, those of the

@@ -1,4 +1,4 @@
-// A fixture for the T-bit check (t_bit.py), built exactly as hello is for an
+// A fixture for the T-bit check (t_bit.py), built exactly as greet is for an
 // SH platform: the loop of the SH compiler's fault. Debian 12's
 // sh4-linux-gnu-gcc 12.2.0-13 drops the test of `value` before the loop's
 // exit branch (its sh_treg_combine2 pass), which then branches on a T left by

@@ -8,7 +8,7 @@ COMPILER is the platform's compiler, which names its own objdump
 (-print-prog-name). Exits 0 when every bt, bf, bt/s and bf/s of every
 EXECUTABLE follows an instruction that sets T, 1 naming each one that does
 not, and 77 when no objdump for SH is installed (1 under
-HELLO_REQUIRE_TOOLS=1, where nothing may skip).
+GREET_REQUIRE_TOOLS=1, where nothing may skip).
 
 Why: Debian 12's sh4-linux-gnu-gcc 12.2.0-13 removes, in its
 sh_treg_combine2 pass, the test before a conditional branch, which then
@@ -111,8 +111,8 @@ SIZES = {"mov.l": 4, "mov.w": 2}
 
 
 def unavailable(message):
-    if os.environ.get("HELLO_REQUIRE_TOOLS") == "1":
-        sys.exit(f"FAIL: {message} (HELLO_REQUIRE_TOOLS=1: nothing may skip)")
+    if os.environ.get("GREET_REQUIRE_TOOLS") == "1":
+        sys.exit(f"FAIL: {message} (GREET_REQUIRE_TOOLS=1: nothing may skip)")
     print(f"SKIPPED: {message}")
     sys.exit(77)
 

@@ -1,4 +1,4 @@
-// A fixture for the T-bit check (t_bit.py), built exactly as hello is for an
+// A fixture for the T-bit check (t_bit.py), built exactly as greet is for an
 // SH platform: the loop of stale_t.cpp written by hand with the test in
 // place, in the shapes the check must let through. The test sets T, an
 // instruction that keeps T comes between it and its branch, and the slot of

@@ -8,13 +8,13 @@
 #                                  right, and the check passes it
 #   ShTBit.MissingObjdump...       the check skips (77) where the compiler
 #                                  names no objdump, and fails (1) under
-#                                  HELLO_REQUIRE_TOOLS=1
+#                                  GREET_REQUIRE_TOOLS=1
 # The fixtures come from each platform's own build (fixtures.cmake); the
 # compiler, emulator and processor model from its row.
 set(sh_dir ${CMAKE_CURRENT_LIST_DIR})
 set(sh_first_binary)
-foreach(platform IN LISTS HELLO_PLATFORM_LIST)
-    set(row HELLO_PLATFORM_${platform})
+foreach(platform IN LISTS GREET_PLATFORM_LIST)
+    set(row GREET_PLATFORM_${platform})
     if(NOT "sh" IN_LIST ${row}_ARCH)
         continue()
     endif()
@@ -39,7 +39,7 @@ if(sh_first_binary)
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/exit_status.sh 77 ${missing_objdump})
     add_test(NAME ShTBit.MissingObjdumpFailsWhenToolsAreRequired
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/exit_status.sh 1 ${missing_objdump})
-    set_tests_properties(ShTBit.MissingObjdumpSkips PROPERTIES ENVIRONMENT HELLO_REQUIRE_TOOLS=0 TIMEOUT 10)
+    set_tests_properties(ShTBit.MissingObjdumpSkips PROPERTIES ENVIRONMENT GREET_REQUIRE_TOOLS=0 TIMEOUT 10)
     set_tests_properties(ShTBit.MissingObjdumpFailsWhenToolsAreRequired
-                         PROPERTIES ENVIRONMENT HELLO_REQUIRE_TOOLS=1 TIMEOUT 10)
+                         PROPERTIES ENVIRONMENT GREET_REQUIRE_TOOLS=1 TIMEOUT 10)
 endif()

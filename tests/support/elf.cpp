@@ -2,7 +2,7 @@
 
 #include <elf.h>
 
-namespace hello_test {
+namespace greet_test {
 
 namespace {
 
@@ -109,4 +109,4 @@ ElfReading read_elf(std::string const& file)
     return {h, ""};
 }
 
-}  // namespace hello_test
+}  // namespace greet_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace hello_test {
+namespace greet_test {
 
 struct ElfSegment {
     std::uint32_t type;
@@ -39,4 +39,4 @@ struct ElfReading {
 
 ElfReading read_elf(std::string const& file);
 
-}  // namespace hello_test
+}  // namespace greet_test

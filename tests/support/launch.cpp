@@ -18,7 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace hello_test {
+namespace greet_test {
 
 namespace {
 
@@ -165,7 +165,7 @@ Outcome capture(Command const& command, std::vector<std::string> const& env,
 
 }  // namespace
 
-std::string const& hello_path()
+std::string const& greet_path()
 {
     return target().binary;
 }
@@ -196,7 +196,7 @@ Command command_line(Launch const& launch, std::vector<std::string> const& trace
     command.insert(command.end(), tracer.begin(), tracer.end());
     command.insert(command.end(), launch.inner.begin(), launch.inner.end());
     Target const& t = target();
-    std::string const& program = launch.program.empty() ? hello_path() : launch.program;
+    std::string const& program = launch.program.empty() ? greet_path() : launch.program;
     if (t.emulated()) {
         command.insert(command.end(), t.emulator.begin(), t.emulator.end());
         command.insert(command.end(), launch.emulator_options.begin(),
@@ -295,7 +295,7 @@ std::string temporary_path(std::string_view name)
             c = '_';
         }
     }
-    std::filesystem::path const folder = std::filesystem::temp_directory_path() / "hello-tests" /
+    std::filesystem::path const folder = std::filesystem::temp_directory_path() / "greet-tests" /
         (std::to_string(::getpid()) + "-" + leaf);
     std::filesystem::create_directories(folder);
     std::filesystem::path const path = folder / name;
@@ -311,9 +311,9 @@ std::string read_file(std::string const& path)
     return content.str();
 }
 
-}  // namespace hello_test
+}  // namespace greet_test
 
-namespace hello_test {
+namespace greet_test {
 
 namespace {
 
@@ -326,7 +326,7 @@ public:
     void SetUp() override
     {
         std::error_code ignored;
-        std::filesystem::path const root = std::filesystem::temp_directory_path() / "hello-tests";
+        std::filesystem::path const root = std::filesystem::temp_directory_path() / "greet-tests";
         for (auto const& entry : std::filesystem::directory_iterator(root, ignored)) {
             std::string const name = entry.path().filename().string();
             std::size_t const dash = name.find('-');
@@ -343,7 +343,7 @@ public:
     void TearDown() override
     {
         std::error_code ignored;
-        std::filesystem::path const root = std::filesystem::temp_directory_path() / "hello-tests";
+        std::filesystem::path const root = std::filesystem::temp_directory_path() / "greet-tests";
         std::string const prefix = std::to_string(::getpid()) + "-";
         for (auto const& entry : std::filesystem::directory_iterator(root, ignored)) {
             if (entry.path().filename().string().starts_with(prefix)) {
@@ -358,4 +358,4 @@ public:
 
 }  // namespace
 
-}  // namespace hello_test
+}  // namespace greet_test

@@ -12,13 +12,13 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace hello_test {
+namespace greet_test {
 
 // The greeting line, byte for byte.
 inline constexpr std::string_view greeting_line = "Hello, World!\n";
 
 // The program the build made for this run's platform.
-std::string const& hello_path();
+std::string const& greet_path();
 
 // How long any wait on a child may take before the child is killed and the
 // test fails. Every run here takes well under a second, emulated or traced.
@@ -26,7 +26,7 @@ inline constexpr std::chrono::seconds deadline{5};
 
 struct Launch {
     // The program's whole argument vector, argv[0] included; it may be empty.
-    std::vector<std::string> argv{hello_path()};
+    std::vector<std::string> argv{greet_path()};
     // The whole environment.
     std::vector<std::string> env{};
     // Runs in the child just before execve, after fds 1 and 2 have been made
@@ -109,4 +109,4 @@ std::string temporary_path(std::string_view name);
 
 std::string read_file(std::string const& path);
 
-}  // namespace hello_test
+}  // namespace greet_test

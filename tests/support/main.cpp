@@ -18,16 +18,16 @@ constexpr int skipped = 77;
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    hello_test::configure_target(argc, argv);
+    greet_test::configure_target(argc, argv);
 
     // Every test of an emulated platform needs the emulator; without it,
     // none can run. Said here rather than by each test, and by the exit
     // status: a skip in gtest's global set-up would count as a pass.
-    hello_test::Target const& target = hello_test::target();
-    if (target.emulated() && !hello_test::find_tool(target.emulator.front())) {
-        bool const required = hello_test::tools_required();
+    greet_test::Target const& target = greet_test::target();
+    if (target.emulated() && !greet_test::find_tool(target.emulator.front())) {
+        bool const required = greet_test::tools_required();
         std::fprintf(stderr, "%s is not installed%s\n", target.emulator.front().c_str(),
-                     required ? " (HELLO_REQUIRE_TOOLS=1: nothing may skip)" : ": skipped");
+                     required ? " (GREET_REQUIRE_TOOLS=1: nothing may skip)" : ": skipped");
         return required ? 1 : skipped;
     }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <sys/wait.h>
 
-namespace hello_test {
+namespace greet_test {
 
 std::string describe(int status)
 {
@@ -36,4 +36,4 @@ testing::AssertionResult killed_by(int status, int signal)
                                        << signal << "), got " << describe(status);
 }
 
-}  // namespace hello_test
+}  // namespace greet_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hello_test {
+namespace greet_test {
 
 // Passes when the child exited with `code`.
 testing::AssertionResult exited_with(int status, int code);
@@ -17,4 +17,4 @@ testing::AssertionResult killed_by(int status, int signal);
 // A wait status in words, "exit 0" or "signal SIGPIPE", for messages.
 std::string describe(int status);
 
-}  // namespace hello_test
+}  // namespace greet_test

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace hello_test {
+namespace greet_test {
 
 namespace {
 
@@ -27,7 +27,7 @@ ElfFacts parse_elf_facts(std::string const& text)
     std::getline(fields, limit, ',');
     if ((elf_class != "32" && elf_class != "64") || (order != "little" && order != "big") ||
         machine.empty() || os_abi.empty() || limit.empty()) {
-        throw std::invalid_argument("--hello-elf=" + text +
+        throw std::invalid_argument("--greet-elf=" + text +
                                     ": expected CLASS,ORDER,MACHINE,OSABI,LIMIT");
     }
     return {.elf_class = elf_class == "64" ? ELFCLASS64 : ELFCLASS32,
@@ -39,7 +39,7 @@ ElfFacts parse_elf_facts(std::string const& text)
 
 Target& the_target()
 {
-    static Target target{.binary = HELLO_PATH, .elf = parse_elf_facts(HELLO_NATIVE_ELF)};
+    static Target target{.binary = GREET_PATH, .elf = parse_elf_facts(GREET_NATIVE_ELF)};
     return target;
 }
 
@@ -66,11 +66,11 @@ void configure_target(int& argc, char** argv)
             }
             return false;
         };
-        if (!value("--hello-platform=", target.platform) &&
-            !value("--hello-binary=", target.binary) && !value("--hello-emulator=", emulator) &&
-            !value("--hello-cpu=", cpu) && !value("--hello-elf=", elf) &&
-            !value("--hello-newer=", target.newer_fixture) &&
-            !value("--hello-stack=", target.stack)) {
+        if (!value("--greet-platform=", target.platform) &&
+            !value("--greet-binary=", target.binary) && !value("--greet-emulator=", emulator) &&
+            !value("--greet-cpu=", cpu) && !value("--greet-elf=", elf) &&
+            !value("--greet-newer=", target.newer_fixture) &&
+            !value("--greet-stack=", target.stack)) {
             argv[kept++] = argv[i];
         }
     }
@@ -89,4 +89,4 @@ void configure_target(int& argc, char** argv)
     }
 }
 
-}  // namespace hello_test
+}  // namespace greet_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace hello_test {
+namespace greet_test {
 
 // What the ELF file of a platform must say of itself, from the platform's
 // row of the table.
@@ -43,11 +43,11 @@ Target const& target();
 
 // Takes the target from the options the build registers each platform's
 // tests with, and removes them from argv:
-//   --hello-platform=NAME --hello-binary=PATH --hello-emulator=PROGRAM
-//   --hello-cpu=MODEL --hello-elf=CLASS,ORDER,MACHINE,OSABI,LIMIT
-//   --hello-newer=PATH --hello-stack=NAME:BYTES
+//   --greet-platform=NAME --greet-binary=PATH --greet-emulator=PROGRAM
+//   --greet-cpu=MODEL --greet-elf=CLASS,ORDER,MACHINE,OSABI,LIMIT
+//   --greet-newer=PATH --greet-stack=NAME:BYTES
 // with CLASS 32 or 64 and ORDER little or big, as the table writes them.
 // Without them, the target is the native build, run directly.
 void configure_target(int& argc, char** argv);
 
-}  // namespace hello_test
+}  // namespace greet_test

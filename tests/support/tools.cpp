@@ -9,7 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
-namespace hello_test {
+namespace greet_test {
 
 namespace {
 
@@ -149,7 +149,7 @@ std::optional<std::string> find_tool(std::string const& tool)
 
 bool tools_required()
 {
-    char const* required = std::getenv("HELLO_REQUIRE_TOOLS");
+    char const* required = std::getenv("GREET_REQUIRE_TOOLS");
     return required != nullptr && std::string_view(required) == "1";
 }
 
@@ -220,4 +220,4 @@ int count(std::vector<Call> const& calls, std::string const& name)
     return n;
 }
 
-}  // namespace hello_test
+}  // namespace greet_test

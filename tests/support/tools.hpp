@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace hello_test {
+namespace greet_test {
 
 // The full path of `tool` on PATH, if it is installed.
 std::optional<std::string> find_tool(std::string const& tool);
 
-// True when HELLO_REQUIRE_TOOLS=1: then a missing or unusable tool fails the
+// True when GREET_REQUIRE_TOOLS=1: then a missing or unusable tool fails the
 // test that needs it instead of skipping it.
 bool tools_required();
 
@@ -60,24 +60,24 @@ std::vector<std::string> names(std::vector<Call> const& calls);
 // How many of the calls are `name`.
 int count(std::vector<Call> const& calls, std::string const& name);
 
-}  // namespace hello_test
+}  // namespace greet_test
 
 // Ends the running test for want of something this machine lacks: skipped
-// with the reason, or failed under HELLO_REQUIRE_TOOLS=1, where nothing may
+// with the reason, or failed under GREET_REQUIRE_TOOLS=1, where nothing may
 // be skipped.
-#define HELLO_UNAVAILABLE(reason)                                                   \
+#define GREET_UNAVAILABLE(reason)                                                   \
     do {                                                                            \
-        if (::hello_test::tools_required()) {                                       \
-            GTEST_FAIL() << reason << " (HELLO_REQUIRE_TOOLS=1: nothing may skip)"; \
+        if (::greet_test::tools_required()) {                                       \
+            GTEST_FAIL() << reason << " (GREET_REQUIRE_TOOLS=1: nothing may skip)"; \
         }                                                                           \
         GTEST_SKIP() << reason;                                                     \
     } while (false)
 
 // Ends the running test as unavailable when `tool` is not installed, and
 // otherwise gives its path.
-#define HELLO_REQUIRE_TOOL(variable, tool)                                             \
-    std::optional<std::string> const variable##_found = ::hello_test::find_tool(tool); \
+#define GREET_REQUIRE_TOOL(variable, tool)                                             \
+    std::optional<std::string> const variable##_found = ::greet_test::find_tool(tool); \
     if (!variable##_found) {                                                           \
-        HELLO_UNAVAILABLE(tool << " is not installed");                                \
+        GREET_UNAVAILABLE(tool << " is not installed");                                \
     }                                                                                  \
     std::string const variable = *variable##_found

@@ -26,7 +26,7 @@
 namespace platform::sys {
 
 // The clobbers every call shares, besides the registers it loads.
-#define HELLO_SPARC_SYSCALL_CLOBBERS                                                               \
+#define GREET_SPARC_SYSCALL_CLOBBERS                                                               \
     "cc", "memory", "f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11",      \
         "f12", "f13", "f14", "f15", "f16", "f17", "f18", "f19", "f20", "f21", "f22", "f23", "f24", \
         "f25", "f26", "f27", "f28", "f29", "f30", "f31"
@@ -45,7 +45,7 @@ inline long call(long number)
                  "1:"
                  : "+r"(g1), "=r"(o0)
                  :
-                 : "o1", HELLO_SPARC_SYSCALL_CLOBBERS);
+                 : "o1", GREET_SPARC_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -62,7 +62,7 @@ inline long call(long number, long a1)
                  "1:"
                  : "+r"(g1), "+r"(o0)
                  :
-                 : "o1", HELLO_SPARC_SYSCALL_CLOBBERS);
+                 : "o1", GREET_SPARC_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -80,7 +80,7 @@ inline long call(long number, long a1, long a2)
                  "1:"
                  : "+r"(g1), "+r"(o0), "+r"(o1)
                  :
-                 : HELLO_SPARC_SYSCALL_CLOBBERS);
+                 : GREET_SPARC_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -99,7 +99,7 @@ inline long call(long number, long a1, long a2, long a3)
                  "1:"
                  : "+r"(g1), "+r"(o0), "+r"(o1)
                  : "r"(o2)
-                 : HELLO_SPARC_SYSCALL_CLOBBERS);
+                 : GREET_SPARC_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -119,7 +119,7 @@ inline long call(long number, long a1, long a2, long a3, long a4)
                  "1:"
                  : "+r"(g1), "+r"(o0), "+r"(o1)
                  : "r"(o2), "r"(o3)
-                 : HELLO_SPARC_SYSCALL_CLOBBERS);
+                 : GREET_SPARC_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -140,10 +140,10 @@ inline long call(long number, long a1, long a2, long a3, long a4, long a5)
                  "1:"
                  : "+r"(g1), "+r"(o0), "+r"(o1)
                  : "r"(o2), "r"(o3), "r"(o4)
-                 : HELLO_SPARC_SYSCALL_CLOBBERS);
+                 : GREET_SPARC_SYSCALL_CLOBBERS);
     return o0;
 }
 
-#undef HELLO_SPARC_SYSCALL_CLOBBERS
+#undef GREET_SPARC_SYSCALL_CLOBBERS
 
 }  // namespace platform::sys

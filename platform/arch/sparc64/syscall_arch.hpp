@@ -24,7 +24,7 @@
 namespace platform::sys {
 
 // The clobbers every call shares, besides the registers it loads.
-#define HELLO_SPARC64_SYSCALL_CLOBBERS                                                             \
+#define GREET_SPARC64_SYSCALL_CLOBBERS                                                             \
     "cc", "memory", "f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11",      \
         "f12", "f13", "f14", "f15", "f16", "f17", "f18", "f19", "f20", "f21", "f22", "f23", "f24", \
         "f25", "f26", "f27", "f28", "f29", "f30", "f31", "f32", "f34", "f36", "f38", "f40", "f42", \
@@ -43,7 +43,7 @@ inline long call(long number)
                  "1:"
                  : "+r"(g1), "=r"(o0)
                  :
-                 : "o1", HELLO_SPARC64_SYSCALL_CLOBBERS);
+                 : "o1", GREET_SPARC64_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -59,7 +59,7 @@ inline long call(long number, long a1)
                  "1:"
                  : "+r"(g1), "+r"(o0)
                  :
-                 : "o1", HELLO_SPARC64_SYSCALL_CLOBBERS);
+                 : "o1", GREET_SPARC64_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -76,7 +76,7 @@ inline long call(long number, long a1, long a2)
                  "1:"
                  : "+r"(g1), "+r"(o0), "+r"(o1)
                  :
-                 : HELLO_SPARC64_SYSCALL_CLOBBERS);
+                 : GREET_SPARC64_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -94,7 +94,7 @@ inline long call(long number, long a1, long a2, long a3)
                  "1:"
                  : "+r"(g1), "+r"(o0), "+r"(o1)
                  : "r"(o2)
-                 : HELLO_SPARC64_SYSCALL_CLOBBERS);
+                 : GREET_SPARC64_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -113,7 +113,7 @@ inline long call(long number, long a1, long a2, long a3, long a4)
                  "1:"
                  : "+r"(g1), "+r"(o0), "+r"(o1)
                  : "r"(o2), "r"(o3)
-                 : HELLO_SPARC64_SYSCALL_CLOBBERS);
+                 : GREET_SPARC64_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -133,10 +133,10 @@ inline long call(long number, long a1, long a2, long a3, long a4, long a5)
                  "1:"
                  : "+r"(g1), "+r"(o0), "+r"(o1)
                  : "r"(o2), "r"(o3), "r"(o4)
-                 : HELLO_SPARC64_SYSCALL_CLOBBERS);
+                 : GREET_SPARC64_SYSCALL_CLOBBERS);
     return o0;
 }
 
-#undef HELLO_SPARC64_SYSCALL_CLOBBERS
+#undef GREET_SPARC64_SYSCALL_CLOBBERS
 
 }  // namespace platform::sys

@@ -16,7 +16,7 @@ namespace init {
 
 namespace {
 
-constexpr std::string_view hello_line = "Hello, World!\n";
+constexpr std::string_view greet_line = "Hello, World!\n";
 
 // The mode of the files the cases make.
 constexpr long file_mode = 0644;
@@ -107,7 +107,7 @@ Verdict wrote_the_line(Written const& written)
 {
     std::size_t const kept = written.total < Written::kept ? written.total : Written::kept;
     std::string_view const got(written.bytes, kept);
-    if (written.total == hello_line.size() && same(got, hello_line)) {
+    if (written.total == greet_line.size() && same(got, greet_line)) {
         return {};
     }
     Verdict verdict{Verdict::Kind::failed, {}};
@@ -177,7 +177,7 @@ Verdict to_device(char const* path, Programs const& programs)
     if (fd < 0) {
         return failed("cannot open the device", fd);
     }
-    Verdict const verdict = run_on({programs.hello, static_cast<int>(fd)}, exit_status(0));
+    Verdict const verdict = run_on({programs.greet, static_cast<int>(fd)}, exit_status(0));
     sys::close(fd);
     return verdict;
 }
@@ -199,12 +199,12 @@ Verdict to_broken_pipe(Start start, Outcome want)
 
 Verdict pipe(Programs const& programs)
 {
-    return to_pipe({programs.hello, 0}, exit_status(0));
+    return to_pipe({programs.greet, 0}, exit_status(0));
 }
 
 Verdict file(Programs const& programs)
 {
-    return to_file({programs.hello, 0}, exit_status(0));
+    return to_file({programs.greet, 0}, exit_status(0));
 }
 
 Verdict devnull(Programs const& programs)
@@ -227,12 +227,12 @@ Verdict terminal(Programs const& programs)
         return failed("standard output is not a terminal", error);
     }
     report("terminal begin").write();
-    return run_on({programs.hello, console_output}, exit_status(0));
+    return run_on({programs.greet, console_output}, exit_status(0));
 }
 
 Verdict closed(Programs const& programs)
 {
-    return run_on({programs.hello, closed_output}, exit_status(0));
+    return run_on({programs.greet, closed_output}, exit_status(0));
 }
 
 Verdict read_only(Programs const& programs)
@@ -241,42 +241,42 @@ Verdict read_only(Programs const& programs)
     if (fd < 0) {
         return failed("cannot create expected", fd);
     }
-    sys::write(fd, hello_line.data(), static_cast<long>(hello_line.size()));
+    sys::write(fd, greet_line.data(), static_cast<long>(greet_line.size()));
     sys::close(fd);
     fd = sys::open_file("expected", O_RDONLY);
     if (fd < 0) {
         return failed("cannot open expected", fd);
     }
-    Verdict const verdict = run_on({programs.hello, static_cast<int>(fd)}, exit_status(0));
+    Verdict const verdict = run_on({programs.greet, static_cast<int>(fd)}, exit_status(0));
     sys::close(fd);
     return verdict;
 }
 
 Verdict broken_pipe(Programs const& programs)
 {
-    return to_broken_pipe({programs.hello, 0}, killed_by(SIGPIPE));
+    return to_broken_pipe({programs.greet, 0}, killed_by(SIGPIPE));
 }
 
 Verdict broken_pipe_ignored(Programs const& programs)
 {
-    return to_broken_pipe({programs.hello, 0, Sigpipe::ignored}, killed_by(SIGPIPE));
+    return to_broken_pipe({programs.greet, 0, Sigpipe::ignored}, killed_by(SIGPIPE));
 }
 
 Verdict broken_pipe_blocked(Programs const& programs)
 {
-    return to_broken_pipe({programs.hello, 0, Sigpipe::blocked}, killed_by(SIGPIPE));
+    return to_broken_pipe({programs.greet, 0, Sigpipe::blocked}, killed_by(SIGPIPE));
 }
 
 Verdict pid_namespace(Programs const& programs)
 {
-    return to_file({programs.hello, 0, Sigpipe::at_default, true}, exit_status(0));
+    return to_file({programs.greet, 0, Sigpipe::at_default, true}, exit_status(0));
 }
 
 // Process 1 of a PID namespace is not ended by a signal at its default
 // action, so the program exits with 2 instead.
 Verdict pid_namespace_broken_pipe(Programs const& programs)
 {
-    return to_broken_pipe({programs.hello, 0, Sigpipe::at_default, true}, exit_status(2));
+    return to_broken_pipe({programs.greet, 0, Sigpipe::at_default, true}, exit_status(2));
 }
 
 Verdict register_fixture(Programs const& programs)
@@ -327,8 +327,8 @@ long leading_number(char const* text, long size)
     return i > 0 ? number : -1;
 }
 
-// Whether the program `pid` runs, named hello, is asleep in ppoll: its state
-// in /proc/PID/stat is S (an interruptible sleep, where hello has only its
+// Whether the program `pid` runs, named greet, is asleep in ppoll: its state
+// in /proc/PID/stat is S (an interruptible sleep, where greet has only its
 // ppoll), and /proc/PID/syscall, where the kernel has it, names ppoll.
 bool asleep_in_ppoll(long pid)
 {
@@ -348,7 +348,7 @@ bool asleep_in_ppoll(long pid)
         return false;
     }
     std::string_view const name(&buffer[open + 1], static_cast<std::size_t>(close - open - 1));
-    if (!same(name, "hello") || buffer[close + 2] != 'S') {
+    if (!same(name, "greet") || buffer[close + 2] != 'S') {
         return false;
     }
     long const calls = read_proc(pid, "syscall", buffer);
@@ -417,7 +417,7 @@ Verdict restart(Programs const& programs)
         return failed("no pipe", error);
     }
     long const filled = fill(fds[1]);
-    Child child({programs.hello, fds[1]});
+    Child child({programs.greet, fds[1]});
     sys::close(fds[1]);
     Verdict verdict{};
     while (child.started() && !asleep_in_ppoll(child.pid())) {

@@ -5,8 +5,8 @@
 // ended and what it wrote. The table is in cases.cpp, one line a case, and
 // tests/kernel/tests.cmake reads the names from there, so that each has its
 // test, kernel/<platform>/<name>. Each case prints its own line:
-//   hello-kernel: CASE ok
-//   hello-kernel: CASE FAIL: what was seen
+//   greet-kernel: CASE ok
+//   greet-kernel: CASE FAIL: what was seen
 
 #include "line.hpp"
 
@@ -16,7 +16,7 @@ namespace init {
 
 // The programs a case may run.
 struct Programs {
-    char const* hello;
+    char const* greet;
     // The register fixture (tests/kernel/register), where the platform has
     // one.
     char const* register_fixture;

@@ -78,7 +78,7 @@ void Line::write() const
 Line report(std::string_view text)
 {
     Line line;
-    line.add("hello-kernel: ").add(text);
+    line.add("greet-kernel: ").add(text);
     return line;
 }
 

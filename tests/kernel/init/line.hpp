@@ -28,7 +28,7 @@ private:
     std::size_t size_ = 0;
 };
 
-// "hello-kernel: " and `text`, as one line: the prefix the host's case tests
+// "greet-kernel: " and `text`, as one line: the prefix the host's case tests
 // look for.
 Line report(std::string_view text);
 

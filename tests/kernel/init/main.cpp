@@ -2,11 +2,11 @@
 // program for every platform, built with the program's own platform layer
 // and no C library, since none is at hand for every architecture: it runs
 // the case table (cases.cpp) and prints one line per case on the console,
-//   hello-kernel: CASE ok
-//   hello-kernel: CASE FAIL: what was seen
-// then "hello-kernel: done", and asks the kernel to reboot, which qemu's
+//   greet-kernel: CASE ok
+//   greet-kernel: CASE FAIL: what was seen
+// then "greet-kernel: done", and asks the kernel to reboot, which qemu's
 // -no-reboot turns into its exit; the host stops qemu at that line anyway.
-// Beside it in the ramdisk: /hello and, where the platform has one,
+// Beside it in the ramdisk: /greet and, where the platform has one,
 // /register.
 //
 // Run as any process but the first, on the machine that built it, it runs
@@ -115,7 +115,7 @@ long arguments(char (&buffer)[command_line_size], char const* (&words)[most_word
 void main()
 {
     bool const boot = sys::call(__NR_getpid) == 1;
-    Programs programs{"/hello", "/register"};
+    Programs programs{"/greet", "/register"};
     char buffer[command_line_size];
     char const* words[most_words];
     long count = 0;

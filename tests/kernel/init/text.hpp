@@ -2,7 +2,7 @@
 
 // Comparing and measuring text without the C library: std::string_view's
 // own comparison and search call memcmp and memchr, which this program, like
-// hello, does not have (its one string routine, tests/kernel/string.cpp's
+// greet, does not have (its one string routine, tests/kernel/string.cpp's
 // strlen, is for what the compilers call on their own).
 
 #include <cstddef>

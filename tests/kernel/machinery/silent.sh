@@ -1,4 +1,4 @@
 #!/bin/sh
-# A stand-in for hello that writes nothing and exits 0: the harness must
+# A stand-in for greet that writes nothing and exits 0: the harness must
 # report the missing line.
 exit 0

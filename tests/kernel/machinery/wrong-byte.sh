@@ -1,3 +1,3 @@
 #!/bin/sh
-# A stand-in for hello that writes one byte wrong: the harness must report it.
+# A stand-in for greet that writes one byte wrong: the harness must report it.
 printf 'Hello, World?\n'
