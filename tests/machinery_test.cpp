@@ -1,15 +1,20 @@
 // The tests' own machinery, proven where it can fail silently: the status
-// checks against wait statuses whose meaning is known, and, as fixtures that
-// must fail (registered to fail, in tests/CMakeLists.txt), the deadline on a
-// child that hangs and a failure that prints gtest's own skip marker.
+// checks against wait statuses whose meaning is known, the scratch folder,
+// and, as fixtures that must fail (registered to fail, in
+// tests/CMakeLists.txt), the deadline on a child that hangs and a failure
+// that prints gtest's own skip marker.
 
 #include "support/launch.hpp"
 #include "support/status.hpp"
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace greet_test;
 
@@ -60,6 +65,27 @@ TEST(Status, RealChildrenEndAsTheirStatusSays)
     EXPECT_FALSE(exited_with(run_command({"/bin/sh", "-c", "exit 1"}).status, 2));
     EXPECT_TRUE(killed_by(run_command({"/bin/sh", "-c", "kill -KILL $$"}).status, SIGKILL));
     EXPECT_FALSE(killed_by(run_command({"/bin/sh", "-c", "kill -KILL $$"}).status, SIGPIPE));
+}
+
+// The files of a test are in a folder of the test program's own, made new in
+// the temporary directory: a folder, not a link, this user's, mode 0700, and
+// named after this process, by which a later run tells that it is gone.
+// (Machinery.ScratchFolders shows that a name another user took first
+// changes nothing.)
+TEST(Scratch, FolderIsNewAndPrivate)
+{
+    std::filesystem::path const folder =
+        std::filesystem::path(temporary_path("file")).parent_path().parent_path();
+    EXPECT_TRUE(
+        std::filesystem::equivalent(folder.parent_path(), std::filesystem::temp_directory_path()));
+    EXPECT_TRUE(
+        folder.filename().string().starts_with("greet-tests-" + std::to_string(::getpid()) + "."))
+        << folder;
+    struct stat status {};
+    ASSERT_EQ(::lstat(folder.c_str(), &status), 0) << folder;
+    EXPECT_TRUE(S_ISDIR(status.st_mode)) << folder;
+    EXPECT_EQ(status.st_mode & 07777, 0700U) << folder;
+    EXPECT_EQ(status.st_uid, ::geteuid()) << folder;
 }
 
 // Must fail, within the deadline: a child that would sleep for 30 s is

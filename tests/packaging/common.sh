@@ -2,21 +2,24 @@
 # code CTest reads as "skipped", and the deadline on running the program.
 set -euo pipefail
 
-# The scratch folder sits with the test programs' own, in greet-tests/ in the
-# temporary directory, named PID-SCRIPT. A run that CTest killed at its
-# timeout had no chance to remove its own: any whose process is gone is
-# removed here first.
-scratch_root=${TMPDIR:-/tmp}/greet-tests
-mkdir -p "$scratch_root"
-for stale in "$scratch_root"/*; do
-    owner=${stale##*/}
-    owner=${owner%%-*}
+# The scratch folder is the test's own, made new by mktemp in the temporary
+# directory that everyone shares: mode 0700, under a name that no one could
+# have taken first, greet-tests-PID.XXXXXX, as the test programs name theirs
+# (tests/support/launch.cpp). A run that CTest killed at its timeout had no
+# chance to remove its own: any of this user's whose process is gone is
+# removed here first, without following a link or crossing into a mount that
+# one of its daemons left. A name that another user made, or a link, is left
+# as it is.
+temporary=${TMPDIR:-/tmp}
+for stale in "$temporary"/greet-tests-*; do
+    [ -d "$stale" ] && [ ! -L "$stale" ] && [ -O "$stale" ] || continue
+    owner=${stale##*/greet-tests-}
+    owner=${owner%%.*}
     if [[ $owner =~ ^[0-9]+$ ]] && [ ! -e "/proc/$owner" ]; then
-        rm -rf "$stale" 2> /dev/null || true
+        rm -rf --one-file-system "$stale" 2> /dev/null || true
     fi
 done
-scratch=$scratch_root/$$-$(basename "$0" .sh)
-mkdir "$scratch"
+scratch=$(mktemp -d "$temporary/greet-tests-$$.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 fail() {
