@@ -25,8 +25,10 @@ stray=$(own_run_user gpg-connect-agent --homedir "$scratch/stray" --no-autostart
 if [ "$(id -u)" = 0 ] && [ -d /run/user ]; then
     [ -S "$scratch/stray/S.gpg-agent" ] || fail "own_run_user: the stray agent's socket is not in its home"
 fi
+# Where there is no /run/user/UID, as on a machine with no login session, the
+# agents keep their sockets in their homes, and no folder is listed.
 sockets=$(for home in "$fixture_home" "$scratch/stray"; do gpgconf --homedir "$home" --list-dirs socketdir; done |
-    grep '^/run/user/' | tr '\n' ' ')
+    { grep '^/run/user/' || true; } | tr '\n' ' ')
 echo "${daemon_pids[*]} $stray|$url|$scratch|$sockets" > "$1"
 start_daemon silent sleep 600
 await_http 2 "http://127.0.0.1:$(free_port)/"
