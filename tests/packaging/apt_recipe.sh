@@ -1,9 +1,18 @@
-# What makes the APT test's Debian root, and where the cache keeps it, for
-# apt_root.sh, which makes it, and apt.sh, which uses it. Needs cache set.
+# What makes the tests' throwaway Debian roots, and where the cache keeps
+# each, for apt_root.sh, which makes them, and the tests that use them. Needs
+# cache set, and root_name, apt where it is not set: apt, the APT test's root
+# (apt.sh), with curl to fetch the key as the README does and man-db to read
+# the manual page; minimal, a new machine's, as `mmdebstrap --variant=apt`
+# makes it, Debian's essential packages and apt and nothing else, where the
+# README's first command runs (quick_start.sh).
 # Sets root_options, root_suite and root_mirror (mmdebstrap's arguments but
 # the output), root_recipe (them with mmdebstrap's version), root_key (the
 # recipe's digest), root_folder and root_tar.
-root_options="--mode=root --variant=apt --include=curl,man-db"
+case ${root_name:=apt} in
+    apt) root_options="--mode=root --variant=apt --include=curl,man-db" ;;
+    minimal) root_options="--mode=root --variant=apt" ;;
+    *) fail "no Debian root is named $root_name" ;;
+esac
 root_suite=bookworm
 root_mirror=http://deb.debian.org/debian
 root_recipe="mmdebstrap $(mmdebstrap --version | awk '{ print $2 }') $root_options $root_suite $root_mirror"

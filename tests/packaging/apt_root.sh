@@ -1,17 +1,18 @@
-# A throwaway Debian root for the APT test, made once per machine by
-# mmdebstrap and kept as a tar in a cache folder that every build folder
-# shares, under a name made from what makes it (mmdebstrap's version, the
-# suite, the mirror, the packages): a change to any of those makes another.
-# The root is Debian 12 with apt (its own state, inside it), curl to fetch
-# the key as the README does, and man-db to read the manual page. One build
-# at a time, whichever build folder asks; the others wait on the lock and
-# then find it made.
-# Usage: apt_root.sh CACHE
-# Prints the path of the tar; the APT test finds it by the same recipe.
+# A throwaway Debian root for a test, made once per machine by mmdebstrap
+# and kept as a tar in a cache folder that every build folder shares, under
+# a name made from what makes it (mmdebstrap's version, the suite, the
+# mirror, the packages): a change to any of those makes another.
+# The root is Debian 12 with apt (its own state, inside it), and what the
+# recipe NAME adds (apt_recipe.sh): apt, the APT test's, where no NAME is
+# given, or minimal. One build at a time, whichever build folder asks; the
+# others wait on the lock and then find it made.
+# Usage: apt_root.sh CACHE [NAME]
+# Prints the path of the tar; the test finds it by the same recipe.
 source "$(dirname "$0")/common.sh"
 cache=$1
+root_name=${2:-apt}
 command -v mmdebstrap > /dev/null || unavailable "mmdebstrap is not installed"
-[ "$(id -u)" = 0 ] || unavailable "the APT test installs into a chroot, which needs root"
+[ "$(id -u)" = 0 ] || unavailable "the $root_name root's test installs into a chroot, which needs root"
 source "$(dirname "$0")/apt_recipe.sh"
 
 mkdir -p "$cache"
