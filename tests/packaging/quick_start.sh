@@ -1,0 +1,71 @@
+# The README's first command, exactly as it prints it, on a new Debian 12
+# machine: a root as `mmdebstrap --variant=apt bookworm` makes it, Debian's
+# essential packages and apt with Debian's archive in its sources (extracted
+# from the cache Packaging.MinimalRoot fills), and in it a copy of the
+# source tree's tracked files, as a clone has them. Run there as root, from
+# the copy's top, with a login's environment, the command must install what
+# the build needs from Debian's archive, build the program and run it: it
+# exits 0, and the line is the last of its output. The root has no g++,
+# CMake or make before it, so nothing that the command does not install is
+# found there.
+# The command runs in a PID and mount namespace of its own, with the root's
+# /proc, under a deadline: whatever it leaves running ends with it.
+# Usage: quick_start.sh SOURCE_DIR CACHE [COMMAND]
+# COMMAND, run in the README's place, is for the fixture that must fail.
+source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/readme.sh"
+source_dir=$1
+cache=$2
+for tool in mmdebstrap chroot unshare git; do
+    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
+done
+[ "$(id -u)" = 0 ] || unavailable "the command runs in a chroot, as root, which needs root"
+# The tracked files, whoever owns the work tree.
+tracked() {
+    git -c safe.directory='*' -C "$source_dir" "$@"
+}
+tracked rev-parse --is-inside-work-tree > /dev/null 2>&1 ||
+    unavailable "$source_dir is not a git work tree, whose tracked files a clone has"
+root_name=minimal
+source "$(dirname "$0")/apt_recipe.sh"
+[ -s "$root_tar" ] || fail "no Debian root at $root_tar, which Packaging.MinimalRoot makes"
+if [ $# -gt 2 ]; then
+    command=$3
+else
+    command=$(readme_block "$source_dir/README.md" '^bash setup[.]sh build ')
+fi
+
+root=$scratch/root
+mkdir "$root"
+tar -C "$root" -xf "$root_tar"
+# The machine's resolver now, which mmdebstrap copied when it made the root.
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+in_root() {
+    timeout --kill-after=5 "$1" unshare --mount --pid --fork --kill-child --mount-proc="$root/proc" \
+        chroot "$root" env -i -C /root/greet HOME=/root LANG=C.UTF-8 \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin sh -c "$2"
+}
+mkdir "$root/root/greet"
+tracked ls-files -z | tar -C "$source_dir" --null --no-recursion --ignore-failed-read -T - -cf - |
+    tar -C "$root/root/greet" -xf -
+[ -e "$root/root/greet/setup.sh" ] || fail "the copy of the tracked files has no setup.sh"
+for program in g++ cmake make; do
+    if in_root 10 "command -v $program" > /dev/null; then
+        fail "the root has $program already: it is not a new machine's"
+    fi
+done
+
+echo "running, in a minimal Debian 12 root: $command"
+SECONDS=0
+status=0
+in_root 600 "$command" > "$scratch/out" 2> "$scratch/err" || status=$?
+echo "it ran for $SECONDS s"
+case $status in
+    0) ;;
+    124 | 137) fail "the command did not end within 600 s: $(tail -n 20 "$scratch/err")" ;;
+    *) fail "the command exited $status: $(tail -n 20 "$scratch/err")" ;;
+esac
+tail -n 1 "$scratch/out" > "$scratch/last"
+cmp -s "$scratch/last" "$scratch/expected" ||
+    fail "the command's output does not end with the line: $(tail -n 5 "$scratch/out" | od -c | tail -n 8)"
+echo "it installed $(grep -c '^Setting up ' "$scratch/out") packages, built greet and ran it: exit 0, and the line"
