@@ -4,11 +4,19 @@ greet-VERSION-PLATFORM, a Debian package for each platform that has a Debian
 architecture, the multi-platform OCI image layout as one tar, the APT
 repository of the Debian packages (apt/), the dnf and zypper repository of
 an RPM package for each platform that has an rpm architecture (rpm/), the
-SPDX document of all of them (greet-VERSION.spdx.json), SHA256SUMS over
-every file and, when GREET_SIGNING_KEY names a minisign secret key,
-SHA256SUMS.minisig. With GREET_GPG_KEY naming a GnuPG key, the repositories
-and the RPM packages are signed with it (repositories.py); without, they are
-made all the same, unsigned.
+SPDX document of all of them (greet-VERSION.spdx.json) and SHA256SUMS over
+every file.
+
+A release is signed by two keys in one build: GREET_GPG_KEY names the GnuPG
+key that signs the repositories and the RPM packages (repositories.py), and
+GREET_SIGNING_KEY the minisign secret key that signs SHA256SUMS, as
+SHA256SUMS.minisig; its public key is published beside it as greet.pub, with
+greet.pub.asc, its signature by the GnuPG key. Neither of those two is in
+SHA256SUMS: the list cannot vouch for the key that checks it. With neither
+key, everything else is made all the same, unsigned, for a try. With one of
+them alone the build stops before it touches the folder: a second build,
+made to add the other signature, would replace the folder and drop the
+first build's.
 
 Every file is fixed by the executables and the sources alone: the time in
 the packages, the repositories, the SPDX document and the image is
@@ -102,14 +110,45 @@ def write_sums(dist):
             out.write(f"{sha256(os.path.join(dist, name))}  {name}\n")
 
 
-def sign(dist, key, version):
-    """minisign's signature of SHA256SUMS. The trusted comment is fixed, as
-    minisign would otherwise put the time in it; the signature itself, an
-    Ed25519 one, depends on nothing else."""
-    if not shutil.which("minisign"):
+# The minisign public key, at the release folder's root beside SHA256SUMS.
+PUBLIC_KEY = "greet.pub"
+
+
+def signing_key_from_environment():
+    """The minisign secret key GREET_SIGNING_KEY names, or None where it is
+    unset or empty."""
+    key = os.environ.get("GREET_SIGNING_KEY") or None
+    if key and not shutil.which("minisign"):
         raise SystemExit("GREET_SIGNING_KEY is set, but minisign is not installed: apt-get install minisign")
-    subprocess.run(["minisign", "-S", "-s", key, "-m", os.path.join(dist, "SHA256SUMS"),
-                    "-t", f"greet {version} SHA256SUMS"], check=True, stdout=subprocess.DEVNULL)
+    if key and not os.path.isfile(key):
+        raise SystemExit(f"GREET_SIGNING_KEY={key}: no such file")
+    return key
+
+
+def both_keys_or_neither(gpg_key, signing_key):
+    """A release signed by one key alone lacks the other's signatures, and
+    the build that would add them makes the folder anew: the two are given
+    to one build, or neither is."""
+    if bool(gpg_key) != bool(signing_key):
+        given, missing = ("GREET_GPG_KEY", "GREET_SIGNING_KEY") if gpg_key else ("GREET_SIGNING_KEY", "GREET_GPG_KEY")
+        raise SystemExit(f"{given} is set, but {missing} is not: a release is signed by both keys in one build, "
+                         "as docs/release.md shows, or by neither; nothing was written")
+
+
+def sign(dist, key, gpg_key, version):
+    """SHA256SUMS.minisig, minisign's signature of SHA256SUMS, and beside it
+    the public key, made from the secret key so that it is the one that
+    signed, and the public key's signature by the GnuPG key. The trusted
+    comment is fixed, as minisign would otherwise put the time in it; the
+    signature itself, an Ed25519 one, depends on nothing else. minisign asks
+    for the key's password, where it has one, for each of its two runs."""
+    sums = os.path.join(dist, "SHA256SUMS")
+    public = os.path.join(dist, PUBLIC_KEY)
+    subprocess.run(["minisign", "-S", "-s", key, "-m", sums, "-t", f"greet {version} SHA256SUMS"], check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["minisign", "-R", "-s", key, "-p", public], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["minisign", "-V", "-q", "-p", public, "-m", sums], check=True)
+    gpg.detach_sign(gpg_key, public, public + ".asc")
 
 
 def table(platforms, index_digest):
@@ -159,6 +198,8 @@ def main():
     if any(platform["debian"] for platform in platforms) and not shutil.which("dpkg-deb"):
         raise SystemExit("dpkg-deb is not installed: apt-get install dpkg")
     packages = []
+    signing_key = signing_key_from_environment()
+    both_keys_or_neither(gpg_key, signing_key)
     for platform in platforms:
         if platform["debian"]:
             name = f"greet_{version}_{platform['debian']}.deb"
@@ -191,9 +232,8 @@ def main():
     sbom.write(os.path.join(dist, f"greet-{version}.spdx.json"), dist, version, mtime, url, executables, packages,
                f"greet-{version}-oci.tar")
     write_sums(dist)
-    key = os.environ.get("GREET_SIGNING_KEY")
-    if key:
-        sign(dist, key, version)
+    if signing_key:
+        sign(dist, signing_key, gpg_key, version)
     for where, subfolders, names in os.walk(dist):
         for name in subfolders + names:
             os.utime(os.path.join(where, name), (mtime, mtime))
@@ -203,9 +243,11 @@ def main():
     with open(os.path.join(arguments.stage, "checksums.md"), "w") as out:
         out.write(checksums)
     print(checksums, end="")
-    signed = [what for what, used in (("SHA256SUMS by minisign", key), ("the repositories by GnuPG", gpg_key)) if used]
-    print(f"{dist}: {len(files_in(dist))} files, listed in SHA256SUMS; "
-          f"{'signed: ' + ', '.join(signed) if signed else 'nothing signed'}")
+    with open(os.path.join(dist, "SHA256SUMS")) as f:
+        listed = len(f.readlines())
+    print(f"{dist}: {len(files_in(dist))} files, {listed} listed in SHA256SUMS; "
+          + (f"signed: the repositories, the RPM packages and {PUBLIC_KEY} by GnuPG, SHA256SUMS by minisign"
+             if signing_key else "nothing signed"))
 
 
 if __name__ == "__main__":

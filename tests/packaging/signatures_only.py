@@ -1,9 +1,11 @@
-"""Checks that a release made with a GnuPG key differs from the same release
-made without one by its signatures alone:
+"""Checks that a release signed by its two keys, GnuPG's and minisign's,
+differs from the same release made without them by its signatures alone,
+and has every one of them:
 
 - the keyed release has, besides the other's files, only the signatures and
-  the public key: InRelease, Release.gpg and greet.gpg in apt/,
-  repomd.xml.asc, repomd.xml.key and RPM-GPG-KEY-greet in rpm/;
+  the public keys: InRelease, Release.gpg and greet.gpg in apt/,
+  repomd.xml.asc, repomd.xml.key and RPM-GPG-KEY-greet in rpm/, and
+  SHA256SUMS.minisig, greet.pub and greet.pub.asc at the root;
 - each keyed RPM package has a signature in its signature header, the
   keyless one none, and everything after that header (the package's header
   and payload) is the same bytes;
@@ -35,6 +37,9 @@ SIGNATURES = {
     "rpm/repodata/repomd.xml.asc",
     "rpm/repodata/repomd.xml.key",
     "rpm/RPM-GPG-KEY-greet",
+    "SHA256SUMS.minisig",
+    "greet.pub",
+    "greet.pub.asc",
 }
 # The signature header's tags of an OpenPGP signature (rpm's rpmtag.h:
 # RPMSIGTAG_DSA, RPMSIGTAG_RSA, RPMSIGTAG_PGP, RPMSIGTAG_GPG).
