@@ -182,6 +182,8 @@ def main():
     environment = dict(os.environ, SOURCE_DATE_EPOCH=str(mtime))
     url = arguments.url.rstrip("/")
     gpg_key = gpg.key_from_environment()
+    signing_key = signing_key_from_environment()
+    both_keys_or_neither(gpg_key, signing_key)
     dist = arguments.dist
     shutil.rmtree(dist, ignore_errors=True)
     os.makedirs(dist)
@@ -198,8 +200,6 @@ def main():
     if any(platform["debian"] for platform in platforms) and not shutil.which("dpkg-deb"):
         raise SystemExit("dpkg-deb is not installed: apt-get install dpkg")
     packages = []
-    signing_key = signing_key_from_environment()
-    both_keys_or_neither(gpg_key, signing_key)
     for platform in platforms:
         if platform["debian"]:
             name = f"greet_{version}_{platform['debian']}.deb"
