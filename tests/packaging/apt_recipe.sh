@@ -7,7 +7,8 @@
 # README's first command runs (quick_start.sh).
 # Sets root_options, root_suite and root_mirror (mmdebstrap's arguments but
 # the output), root_recipe (them with mmdebstrap's version), root_key (the
-# recipe's digest), root_folder and root_tar.
+# recipe's digest), root_folder and root_tar. Without mmdebstrap, the suite
+# and the mirror are still those the roots are made from (apt_names.sh).
 case ${root_name:=apt} in
     apt) root_options="--mode=root --variant=apt --include=curl,man-db" ;;
     minimal) root_options="--mode=root --variant=apt" ;;
@@ -15,7 +16,7 @@ case ${root_name:=apt} in
 esac
 root_suite=bookworm
 root_mirror=http://deb.debian.org/debian
-root_recipe="mmdebstrap $(mmdebstrap --version | awk '{ print $2 }') $root_options $root_suite $root_mirror"
+root_recipe="mmdebstrap $(mmdebstrap --version 2> /dev/null | awk '{ print $2 }' || true) $root_options $root_suite $root_mirror"
 root_key=$(printf '%s' "$root_recipe" | sha256sum | cut -c1-16)
 root_folder=$cache/$root_key
 root_tar=$root_folder/root.tar
