@@ -1,16 +1,16 @@
 # What makes the tests' throwaway Debian roots, and where the cache keeps
 # each, for apt_root.sh, which makes them, and the tests that use them. Needs
 # cache set, and root_name, apt where it is not set: apt, the APT test's root
-# (apt.sh), with curl to fetch the key as the README does and man-db to read
-# the manual page; minimal, a new machine's, as `mmdebstrap --variant=apt`
-# makes it, Debian's essential packages and apt and nothing else, where the
-# README's first command runs (quick_start.sh).
+# (apt.sh), with man-db to read the manual page and no curl, which the
+# README's set-up brings itself; minimal, a new machine's, as
+# `mmdebstrap --variant=apt` makes it, Debian's essential packages and apt
+# and nothing else, where the README's first command runs (quick_start.sh).
 # Sets root_options, root_suite and root_mirror (mmdebstrap's arguments but
 # the output), root_recipe (them with mmdebstrap's version), root_key (the
 # recipe's digest), root_folder and root_tar. Without mmdebstrap, the suite
 # and the mirror are still those the roots are made from (apt_names.sh).
 case ${root_name:=apt} in
-    apt) root_options="--mode=root --variant=apt --include=curl,man-db" ;;
+    apt) root_options="--mode=root --variant=apt --include=man-db" ;;
     minimal) root_options="--mode=root --variant=apt" ;;
     *) fail "no Debian root is named $root_name" ;;
 esac
