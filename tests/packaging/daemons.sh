@@ -8,6 +8,13 @@ daemon_pids=()
 daemon_names=()
 host_folders=()
 
+# The user's runtime folder, of the test's own: skopeo and podman look for a
+# registry's credentials there (and podman, run by a normal user, keeps its
+# state there), and without one in /run/containers/UID/, which a normal user
+# cannot even look into where root's podman made /run/containers (mode 0700).
+mkdir -m 0700 "$scratch/run"
+export XDG_RUNTIME_DIR=$scratch/run
+
 # Folders on the host that an engine makes where no option moves them
 # (dockerd's /run/docker/plugins, the containerd shims' sockets under
 # /run/containerd/s): each given that does not exist yet is removed at the
@@ -147,7 +154,20 @@ push_image() {
 # containers.conf too, for `kube play`, which takes no --ulimit; ulimits
 # holds them as `run` takes them. Sets engine to the command.
 podman_engine() {
-    local nofile nproc
+    local nofile nproc tool list
+    # Run by a normal user, podman maps the image's owners into a user
+    # namespace with newuidmap and newgidmap, from the ranges of ids that
+    # /etc/subuid and /etc/subgid give the user.
+    if [ "$(id -u)" != 0 ]; then
+        for tool in newuidmap newgidmap; do
+            command -v "$tool" > /dev/null ||
+                unavailable "podman run by a normal user needs $tool (package uidmap), which is not installed"
+        done
+        for list in /etc/subuid /etc/subgid; do
+            grep -qE "^($(id -un)|$(id -u)):" "$list" 2> /dev/null ||
+                unavailable "podman run by a normal user needs a range of ids for $(id -un) in $list, which has none"
+        done
+    fi
     nofile=$(ulimit -n)
     nproc=$(ulimit -u)
     [ "$nofile" = unlimited ] || [ "$nofile" -gt 1024 ] && nofile=1024

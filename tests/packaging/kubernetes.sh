@@ -29,6 +29,20 @@ sed "s|^\( *image: \).*|\1$registry/greet@$index|" "$manifests/greet-pod.yaml" >
 # The limits, which kube play cannot be given, are in podman_engine's
 # containers.conf.
 podman_engine
+# Run by a normal user, podman sets the Pod's cpu and memory limits only in a
+# cgroup v2 tree whose cpu and memory controllers the user was given (as a
+# systemd user session delegates them); cgroup v1 gives a user none.
+if [ "$(id -u)" != 0 ]; then
+    layout=v1
+    [ "$(stat -fc %T /sys/fs/cgroup)" = cgroup2fs ] && layout=v2
+    cgroup=$(awk -F: '$1 == 0 { print $3 }' /proc/self/cgroup)
+    controllers=$(cat "/sys/fs/cgroup$cgroup/cgroup.controllers" 2> /dev/null) || true
+    for controller in cpu memory; do
+        [[ " $controllers " == *" $controller "* ]] ||
+            unavailable "podman run by a normal user cannot set the Pod's $controller limit: cgroup $layout" \
+                "here gives this user no $controller controller"
+    done
+fi
 
 timeout 60 "${engine[@]}" kube play --quiet --tls-verify=false --network none "$scratch/greet-pod.yaml" \
     > /dev/null 2> "$scratch/err" || fail "podman kube play: $(cat "$scratch/err")"
