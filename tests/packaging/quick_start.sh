@@ -7,7 +7,8 @@
 # the build needs from Debian's archive, build the program and run it: it
 # exits 0, and the line is the last of its output. The root has no g++,
 # CMake or make before it, so nothing that the command does not install is
-# found there.
+# found there. Before it, setup.sh run by a normal user there names what is
+# missing, and how to install it, and fails.
 # The command runs in a PID and mount namespace of its own, with the root's
 # /proc, under a deadline: whatever it leaves running ends with it.
 # Usage: quick_start.sh SOURCE_DIR CACHE [COMMAND]
@@ -40,25 +41,39 @@ mkdir "$root"
 tar -C "$root" -xf "$root_tar"
 # The machine's resolver now, which mmdebstrap copied when it made the root.
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# The shell command $3, in the root, from the copy's top, as root or nobody
+# ($2), with what a login of that user has in its environment, within $1 s.
 in_root() {
+    local home=/root path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+    [ "$2" = root ] || { home=/nonexistent; path=/usr/local/bin:/usr/bin:/bin:/usr/games; }
     timeout --kill-after=5 "$1" unshare --mount --pid --fork --kill-child --mount-proc="$root/proc" \
-        chroot "$root" env -i -C /root/greet HOME=/root LANG=C.UTF-8 \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin sh -c "$2"
+        chroot --userspec="$2" "$root" env -i -C /usr/src/greet HOME="$home" LANG=C.UTF-8 PATH="$path" \
+        sh -c "$3"
 }
-mkdir "$root/root/greet"
+mkdir "$root/usr/src/greet"
 tracked ls-files -z | tar -C "$source_dir" --null --no-recursion --ignore-failed-read -T - -cf - |
-    tar -C "$root/root/greet" -xf -
-[ -e "$root/root/greet/setup.sh" ] || fail "the copy of the tracked files has no setup.sh"
+    tar -C "$root/usr/src/greet" -xf -
+[ -e "$root/usr/src/greet/setup.sh" ] || fail "the copy of the tracked files has no setup.sh"
 for program in g++ cmake make; do
-    if in_root 10 "command -v $program" > /dev/null; then
+    if in_root 10 root "command -v $program" > /dev/null; then
         fail "the root has $program already: it is not a new machine's"
     fi
 done
 
-echo "running, in a minimal Debian 12 root: $command"
+# A normal user is told what to install, and how, and nothing is installed.
+status=0
+in_root 60 nobody "bash setup.sh build" > "$scratch/user.out" 2> "$scratch/user.err" || status=$?
+[ "$status" = 1 ] || fail "setup.sh build, run by nobody, exited $status, not 1: $(cat "$scratch/user.err")"
+for words in ' g++ cmake make$' '^ *sudo bash setup.sh build$'; do
+    grep -q -- "$words" "$scratch/user.err" || fail "setup.sh build, run by nobody, does not say /$words/: $(cat "$scratch/user.err")"
+done
+! in_root 10 root "command -v cmake" > /dev/null || fail "setup.sh build, run by nobody, installed cmake"
+echo "setup.sh build, run by nobody, named g++, cmake and make and how to install them, and failed"
+
+echo "running as root: $command"
 SECONDS=0
 status=0
-in_root 600 "$command" > "$scratch/out" 2> "$scratch/err" || status=$?
+in_root 600 root "$command" > "$scratch/out" 2> "$scratch/err" || status=$?
 echo "it ran for $SECONDS s"
 case $status in
     0) ;;
@@ -67,5 +82,5 @@ case $status in
 esac
 tail -n 1 "$scratch/out" > "$scratch/last"
 cmp -s "$scratch/last" "$scratch/expected" ||
-    fail "the command's output does not end with the line: $(tail -n 5 "$scratch/out" | od -c | tail -n 8)"
+    fail "the command's output does not end with the line, but: $(tail -n 3 "$scratch/out")"
 echo "it installed $(grep -c '^Setting up ' "$scratch/out") packages, built greet and ran it: exit 0, and the line"
