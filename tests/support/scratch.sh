@@ -30,7 +30,12 @@ theirs() {
 mounts=()
 trap 'for m in "${mounts[@]}"; do umount "$m"; done; rm -rf "$scratch"' EXIT
 
-expected=$("$ctest" --test-dir "$build" -N -R "$tests" | grep -c ' Test *#')
+# A test folder of its own, which holds the build's tests, so that CTest's
+# records of these runs (Testing/) are kept apart from those of the run that
+# runs this one.
+mkdir "$scratch/ctest"
+echo "subdirs(\"$build\")" > "$scratch/ctest/CTestTestfile.cmake"
+expected=$("$ctest" --test-dir "$scratch/ctest" -N -R "$tests" | grep -c ' Test *#')
 [ "$expected" -ge 3 ] || fail "the build has no tests named by $tests"
 # No process has a pid above the kernel's limit.
 gone=$(($(cat /proc/sys/kernel/pid_max) + 1))
@@ -71,7 +76,7 @@ for case in folder link; do
 
     before=$(stat -c %y "$watched")
     status=0
-    TMPDIR=$tmp timeout 100 "$ctest" --test-dir "$build" --no-tests=error --output-on-failure -R "$tests" \
+    TMPDIR=$tmp timeout 100 "$ctest" --test-dir "$scratch/ctest" --no-tests=error --output-on-failure -R "$tests" \
         > "$scratch/$case.log" 2>&1 || status=$?
     [ "$status" = 0 ] || fail "$case: the tests failed (exit status $status): $(cat "$scratch/$case.log")"
     ! grep -Eq '\*\*\*Skipped|Not Run|did not run' "$scratch/$case.log" ||
