@@ -21,6 +21,8 @@ for tool in mmdebstrap chroot unshare git; do
     command -v "$tool" > /dev/null || unavailable "$tool is not installed"
 done
 [ "$(id -u)" = 0 ] || unavailable "the command runs in a chroot, as root, which needs root"
+unshare --mount --pid --fork --kill-child true 2> /dev/null ||
+    unavailable "no PID and mount namespace of its own here: $(unshare --mount --pid --fork --kill-child true 2>&1)"
 # The tracked files, whoever owns the work tree.
 tracked() {
     git -c safe.directory='*' -C "$source_dir" "$@"
