@@ -13,6 +13,13 @@
 # served for a try (docs/release.md).
 set(GREET_REPOSITORY_URL "http://127.0.0.1:8000" CACHE STRING
     "The address the release folder (build/dist) is published at")
+# GREET_IMAGE_NAME is the image's name in the release's image tar, the one
+# `podman load` and `ctr images import` give it, with the version as its
+# tag: the repository the image is published to, as
+# registry.example.org/greet. Its default has no registry, so that loading
+# the tar claims no namespace that someone else owns.
+set(GREET_IMAGE_NAME "greet" CACHE STRING
+    "The image's name in the release's image tar, before :VERSION: the repository it is published to")
 
 if(Python3_FOUND AND NOT GREET_CROSS_BUILD)
     set(dist_arguments)
@@ -27,7 +34,8 @@ if(Python3_FOUND AND NOT GREET_CROSS_BUILD)
         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/release/dist.py
                 ${PROJECT_BINARY_DIR}/dist ${PROJECT_BINARY_DIR}/release
                 --version ${PROJECT_VERSION} --manual ${PROJECT_SOURCE_DIR}/man/greet.1
-                --epoch ${GREET_SOURCE_DATE_EPOCH} --url ${GREET_REPOSITORY_URL} ${dist_arguments}
+                --epoch ${GREET_SOURCE_DATE_EPOCH} --url ${GREET_REPOSITORY_URL}
+                --image-name ${GREET_IMAGE_NAME} ${dist_arguments}
                 --image ${GREET_IMAGE_ANNOTATIONS}
         DEPENDS ${dist_depends}
         VERBATIM)

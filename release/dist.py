@@ -161,6 +161,20 @@ def table(platforms, index_digest):
     return "\n".join(lines) + "\n"
 
 
+# An image name as engines read one: a registry host (with its port) where
+# there is one, then path components in lowercase, and no tag, which is the
+# version. podman and containerd refuse any other, such as one with a
+# capital in its path.
+IMAGE_NAME = re.compile(r"(?:[A-Za-z0-9.-]+(?::[0-9]+)?/)?[a-z0-9]+(?:(?:[._]|__|-+)[a-z0-9]+)*"
+                        r"(?:/[a-z0-9]+(?:(?:[._]|__|-+)[a-z0-9]+)*)*")
+
+
+def image_name(text):
+    if not IMAGE_NAME.fullmatch(text):
+        raise argparse.ArgumentTypeError(f"{text}: not an image name without a tag, as registry.example.org/greet")
+    return text
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("dist", help="the folder to write; replaced whole")
@@ -169,6 +183,8 @@ def main():
     parser.add_argument("--manual", required=True, help="the manual page, greet.1")
     parser.add_argument("--epoch", required=True, type=int, help="the time where SOURCE_DATE_EPOCH is unset")
     parser.add_argument("--url", required=True, help="the address the release folder is published at")
+    parser.add_argument("--image-name", required=True, type=image_name,
+                        help="the image's name in its tar, the repository it is published to, without the tag")
     parser.add_argument("--platform", action="append", type=platform_argument, required=True,
                         metavar="|".join(field.upper() for field in PLATFORM_FIELDS))
     parser.add_argument("--image", nargs=argparse.REMAINDER, default=[],
@@ -223,7 +239,7 @@ def main():
     layout = os.path.join(arguments.stage, "image")
     images = [f"{platform['oci']}={platform['binary']}" for platform in arguments.platform]
     subprocess.run([sys.executable, os.path.join(HERE, "..", "image", "oci.py"), layout, *images,
-                    "--tag", version, "--name", f"docker.io/library/greet:{version}",
+                    "--tag", version, "--name", f"{arguments.image_name}:{version}",
                     "--archive", os.path.join(dist, f"greet-{version}-oci.tar"), *arguments.image],
                    check=True, env=environment, stdout=subprocess.DEVNULL)
     with open(os.path.join(layout, "index.json")) as f:

@@ -1,10 +1,12 @@
 # The release's image tar: its index.json names it (the OCI ref name and
-# containerd's image name) and each image carries its version, licence,
-# title and time; skopeo reads it as an oci-archive, podman loads it under
-# its name, and containerd's ctr imports it, each seeing the same index
-# digest. Where docs/release.md publishes the digest for this set of platforms
-# and every executable is one docs/release.md publishes, the digest is that one.
-# Usage: archive.sh SOURCE_DIR BUILD_DIR VERSION DEFAULT_EPOCH NAME|BINARY|CXX_COMPILER...
+# containerd's image name, the build's GREET_IMAGE_NAME and the version) and
+# each image carries its version, licence, title and time; skopeo reads it as
+# an oci-archive, podman loads it under its name (in localhost/ where the
+# name has no registry, as podman puts every such name), and containerd's ctr
+# imports it under the name as it is, each seeing the same index digest.
+# Where docs/release.md publishes the digest for this set of platforms and
+# every executable is one docs/release.md publishes, the digest is that one.
+# Usage: archive.sh SOURCE_DIR BUILD_DIR VERSION DEFAULT_EPOCH IMAGE_NAME NAME|BINARY|CXX_COMPILER...
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 source "$(dirname "$0")/published.sh"
@@ -13,9 +15,18 @@ build=$2
 version=$3
 default_epoch=$4
 epoch=${SOURCE_DATE_EPOCH:-$default_epoch}
-shift 4
+image_name=$5
+shift 5
+name=$image_name:$version
 archive=$build/dist/greet-$version-oci.tar
-name=docker.io/library/greet:$version
+# podman keeps a name whose first component is a registry (a host with a dot
+# or a port, or localhost) as it is, and puts any other under localhost/.
+first=${image_name%%/*}
+if [[ $image_name == */* && ( $first == *.* || $first == *:* || $first == localhost ) ]]; then
+    loaded=$name
+else
+    loaded=localhost/$name
+fi
 command -v python3 > /dev/null || unavailable "python3 is not installed"
 command -v skopeo > /dev/null || unavailable "skopeo is not installed"
 command -v podman > /dev/null || unavailable "podman is not installed"
@@ -55,8 +66,10 @@ echo "skopeo: reads index $digest and copies every image"
 # podman: loaded into storage of its own, removed with the scratch folder.
 podman_engine
 timeout 60 "${engine[@]}" load --quiet -i "$archive" > "$scratch/loaded" 2>&1 || fail "podman load: $(cat "$scratch/loaded")"
-grep -qx "Loaded image: $name" "$scratch/loaded" || fail "podman load: $(cat "$scratch/loaded")"
-echo "podman load: $name"
+grep -qx "Loaded image: $loaded" "$scratch/loaded" || fail "podman load: $(cat "$scratch/loaded"), expected $loaded"
+listed=$("${engine[@]}" images --format '{{.Repository}}:{{.Tag}} {{.Digest}}')
+[ "$listed" = "$loaded $digest" ] || fail "podman's store holds $listed, expected $loaded $digest alone"
+echo "podman load: $loaded, index $digest, and nothing else"
 
 # containerd: a daemon of this test's own, with its folders and its socket
 # here and no network listener, stopped by its pid whatever happens.
