@@ -13,7 +13,12 @@ command -v python3 > /dev/null || unavailable "python3 is not installed"
 
 # Everything of its own, removed with the scratch folder; no network.
 podman_engine
-image=oci:$(realpath "$build/image"):latest
+layout=$(realpath "$build/image")
+# podman names the image it takes from a layout after the path it is given,
+# and a name has no capitals: the layout is given from the build folder,
+# whose own path may have some, as the README's line gives it.
+cd "$layout/.."
+image=oci:image:latest
 
 # The engine's own work, making a container from an image, may take a
 # while on a fresh store, and has a minute; starting it attached runs the
@@ -59,7 +64,6 @@ echo "podman run on a broken pipe: exit 2, as process 1 of the container"
 # Pulled from a registry on loopback, as users get it: the host's own image
 # out of the pushed index, which runs as the layout's does.
 command -v skopeo > /dev/null || unavailable "skopeo is not installed"
-layout=$(realpath "$build/image")
 start_registry
 push_image "$layout" "$registry" || fail "skopeo could not push to $registry"
 # Nothing kept from the runs above, which would stand in for what is pulled.
