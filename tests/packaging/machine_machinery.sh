@@ -1,0 +1,48 @@
+# The machine and the terminal that the dnf and zypper tests type the
+# README's lines at (machine.sh, terminal.py), proven on a fixture that must
+# fail: a question with no answer fails within seconds, for that reason, the
+# one with an answer is answered, what the machine wrote is nowhere on the
+# host, and its namespace's holder and a process left running in it are
+# stopped by their pids, the scratch folder removed. And readme_block gives
+# the README's block that has the line asked for, as printed.
+# Usage: machine_machinery.sh
+source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/daemons.sh"
+source "$(dirname "$0")/repository.sh"
+source "$(dirname "$0")/machine.sh"
+[ "$(id -u)" = 0 ] || unavailable "the machine mounts an overlay of this one's root, which needs root"
+for tool in python3 unshare nsenter chroot setsid; do
+    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
+done
+
+mkdir "$scratch/source"
+cat > "$scratch/source/README.md" <<'README'
+```sh
+first --block
+```
+
+```sh
+url=1
+second "$url" \
+    --block
+```
+README
+[ "$(readme_block "$scratch/source" '^second ')" = "$(printf 'url=1\nsecond "$url" \\\n    --block')" ] ||
+    fail "readme_block gives: $(readme_block "$scratch/source" '^second ')"
+[ -z "$(readme_block "$scratch/source" '^third')" ] || fail "readme_block gives a block with no such line"
+echo "readme_block gives the block with the line asked for, as printed, and nothing where none has it"
+
+status=0
+timeout 40 bash "$(dirname "$0")/machine_fixture.sh" "$scratch/report" > "$scratch/out" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "the fixture exited $status, expected 1: $(cat "$scratch/out")"
+grep -q 'no end within 3 s; the terminal shows at its end:' "$scratch/out" && grep -q 'Proceed? \[yes/no\]: $' "$scratch/out" &&
+    grep -q '^FAIL: the question with no answer: exit status 124$' "$scratch/out" ||
+    fail "the fixture ended for another reason: $(cat "$scratch/out")"
+IFS='|' read -r pids folder < "$scratch/report"
+for pid in $pids; do
+    ! running "$pid" || { kill -KILL "$pid"; fail "the fixture's pid $pid outlived it"; }
+done
+[ ! -e /etc/greet-machine-fixture ] || fail "the fixture's machine wrote /etc/greet-machine-fixture on the host"
+[ ! -e "$folder" ] || fail "the fixture left $folder"
+echo "a question with no answer failed in 3 s, the one with an answer answered; nothing of the machine on the host;" \
+    "its holder and the process left in it stopped; the scratch folder removed"
