@@ -1,25 +1,29 @@
 # The dnf repository as its users meet it. The release's rpm/ is signed here
 # with a throwaway key by the release's own script (release/repositories.py:
 # every package by rpmsign, repomd.xml as repomd.xml.asc) and served over
-# HTTP on 127.0.0.1; dnf installs into a root of the test's own
-# (--installroot), with the release's greet.repo in its /etc/yum.repos.d/,
-# which checks the metadata's signature and every package's. There greet
-# installs, prints the line and passes rpm -V; a 1.0.1 built here and added
-# by the same script is an upgrade; the older version stays installable; a
-# removal leaves nothing of the package. dnf refuses, each in a root of its
-# own and with its own message: a changed .rpm, a metadata signature that
-# is not the metadata's (stale), a missing repomd.xml.asc, an unsigned .rpm.
-# For every configured platform with an rpm architecture, dnf list lists
-# the package, and the file dnf finds it at holds the platform's executable
-# byte for byte.
+# HTTP on 127.0.0.1. In a machine of the test's own, this one copy-on-write
+# (machine.sh), the README's lines for dnf are typed at a terminal as
+# printed, and what dnf asks is answered as a person does: yes, to the key it
+# shows, which must be the signer's, and to the installation. greet.repo then
+# checks the metadata's signature and every package's; greet installs,
+# prints the line and passes rpm -V; a 1.0.1 built here and added by the
+# same script is an upgrade; the older version stays installable by the
+# README's line for it; a removal leaves nothing of the package. The
+# README's lines, each in a machine of its own, refuse with dnf's own
+# message: a changed .rpm, a metadata signature that is not the metadata's
+# (stale), a missing repomd.xml.asc, an unsigned .rpm. For every configured
+# platform with an rpm architecture, dnf list lists the package, and the file
+# dnf finds it at holds the platform's executable byte for byte.
 # Usage: dnf.sh SOURCE_DIR BUILD_DIR VERSION [NAME|RPM|BINARY]...
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 source "$(dirname "$0")/repository.sh"
+source "$(dirname "$0")/machine.sh"
 source_dir=$1
 build=$2
 version=$3
 shift 3
+[ "$(id -u)" = 0 ] || unavailable "dnf installs into the machine it runs on, here the test's own copy of this one, which only root can make"
 for tool in dnf rpm rpmbuild rpmsign rpm2cpio cpio createrepo_c python3 curl; do
     command -v "$tool" > /dev/null || unavailable "$tool is not installed"
 done
@@ -29,7 +33,8 @@ for platform in "$@"; do
     [ "$name" = amd64 ] && [ -n "$arch" ] && native=$binary
 done
 [ -n "$native" ] || unavailable "amd64, the one platform that runs here, is not configured"
-# rpm keeps its database under $HOME (Debian's rpm): the test's own.
+# rpm keeps its database under $HOME (Debian's rpm): here, the test's own;
+# in the machine, root's there.
 export HOME=$scratch/home
 mkdir "$HOME"
 
@@ -51,76 +56,86 @@ for package in "$www"/rpm/packages/*.rpm; do
         fail "$(basename "$package") is not signed by the throwaway key"
 done
 
-# dnf with nothing of the host's: its configuration names the root's
-# /etc/yum.repos.d/ alone.
-dnf_in() {
-    local root=$1
-    shift
-    own_run_user timeout 120 dnf --config="$root.conf" --installroot="$root" --releasever=1 --assumeyes "$@"
-}
-new_root() {
-    local root=$scratch/$1 repository=$2
-    mkdir -p "$root/etc/yum.repos.d"
-    printf '[main]\nreposdir=%s\n' "$root/etc/yum.repos.d" > "$root.conf"
-    curl -fsS --max-time 10 "$repository/greet.repo" -o "$root/etc/yum.repos.d/greet.repo" ||
-        fail "cannot fetch $repository/greet.repo"
+set_up=$(readme_block "$source_dir" '^dnf install ')
+[ -n "$set_up" ] || fail "README.md has no set-up for dnf (a sh block with a line dnf install)"
+# What dnf asks, the key and the transaction, a person answers yes.
+answers=('Is this ok \[y/N\]:' y)
+# A new machine, where the README's set-up is typed, with url set to $2, as
+# a person sets it first; the terminal's transcript is $scratch/NAME.log.
+readme_set_up() {
+    local name=$1 address=$2
+    start_machine "$name"
+    # Debian's dnf, unlike Fedora's, comes without the folder of its
+    # repositories, into which the README's curl writes.
+    on_machine "$name" mkdir -p /etc/yum.repos.d
+    status=0
+    type_at "$name" "$scratch/$name.log" "url=$address"$'\n'"$set_up" "${answers[@]}" || status=$?
 }
 installed() {
     local found
-    if found=$(rpm --root "$1" -q --qf '%{VERSION}-%{RELEASE}' greet 2> /dev/null); then
+    if found=$(on_machine "$1" rpm -q --qf '%{VERSION}-%{RELEASE}' greet 2> /dev/null); then
         echo "$found"
     else
         echo not-installed
     fi
 }
-root=$scratch/root
-new_root root "$url/rpm"
-grep -qx 'gpgcheck=1' "$root/etc/yum.repos.d/greet.repo" && grep -qx 'repo_gpgcheck=1' "$root/etc/yum.repos.d/greet.repo" &&
-    grep -qx "gpgkey=$url/rpm/RPM-GPG-KEY-greet" "$root/etc/yum.repos.d/greet.repo" ||
-    fail "greet.repo does not check every signature: $(cat "$root/etc/yum.repos.d/greet.repo")"
-# The root's files, but dnf's and rpm's state and logs; the folders rpm
-# made on the way to the package's own files stay, as no package owns them
-# in this root, where there is no filesystem package.
-files_of_root() {
-    (cd "$root" && find . \( -path ./var -o -path ./etc/yum.repos.d -o -path ./etc/dnf -o -path "./${HOME#/}" \) \
-        -prune -o ! -type d -print | LC_ALL=C sort)
+# The lines $2, typed in machine $1 with the same answers; their transcript
+# is $scratch/$3.log.
+typed() {
+    type_at "$1" "$scratch/$3.log" "$2" "${answers[@]}" || fail "$2: $(tail -n 30 "$scratch/$3.log")"
 }
-files_of_root > "$scratch/before"
-dnf_in "$root" install greet > "$scratch/install.log" 2>&1 || fail "dnf install: $(cat "$scratch/install.log")"
-[ "$(installed "$root")" = "$version-1" ] || fail "after dnf install, greet is $(installed "$root")"
-grep -q '^Importing GPG key' "$scratch/install.log" || fail "dnf imported no key: $(cat "$scratch/install.log")"
+
+readme_set_up main "$url"
+[ "$status" = 0 ] || fail "the README's set-up for dnf failed (exit status $status): $(tail -n 30 "$scratch/main.log")"
+[ "$(installed main)" = "$version-1" ] || fail "after the README's set-up, greet is $(installed main)"
+repo_file=$(on_machine main cat /etc/yum.repos.d/greet.repo)
+grep -qx 'gpgcheck=1' <<< "$repo_file" && grep -qx 'repo_gpgcheck=1' <<< "$repo_file" &&
+    grep -qx "gpgkey=$url/rpm/RPM-GPG-KEY-greet" <<< "$repo_file" ||
+    fail "greet.repo does not check every signature: $repo_file"
+# The key rpm --import put in rpm's database is the one dnf checks the
+# packages against; it asks once more, for the metadata, showing the
+# signer's fingerprint.
+fingerprint=$(sed -E 's/.{4}/& /g; s/ $//' <<< "$signer_key")
+[ "$(grep -c '^Importing GPG key' "$scratch/main.log")" = 1 ] && grep -qF "Fingerprint: $fingerprint" "$scratch/main.log" ||
+    fail "dnf did not ask once for the signer's key ($fingerprint): $(cat "$scratch/main.log")"
+machine_command main
 status=0
-deadline "$root/usr/bin/greet" > "$scratch/out" || status=$?
+deadline "${machine_command[@]}" greet > "$scratch/out" || status=$?
 [ "$status" = 0 ] || fail "greet: exit status $status (124: no end within 5 s)"
 cmp -s "$scratch/out" "$scratch/expected" || fail "greet wrote: $(od -c "$scratch/out")"
-verified=$(rpm --root "$root" -V greet 2>&1) || fail "rpm -V greet: $verified"
-echo "dnf installed greet $version-1, checking the metadata's and the package's signatures;" \
-    "it printed the line; rpm -V passes"
+verified=$(on_machine main rpm -V greet 2>&1) || fail "rpm -V greet: $verified"
+echo "the README's set-up, typed, installed greet $version-1, checking the metadata's and the package's" \
+    "signatures; dnf asked for the signer's key once; greet printed the line; rpm -V passes"
 
 next=$(awk -F. -v OFS=. '{ $NF = $NF + 1; print }' <<< "$version")
 SOURCE_DATE_EPOCH=$(date +%s) python3 "$source_dir/release/rpm.py" "$native" "$source_dir/man/greet.1" "$next" x86_64 \
     "$scratch/next" --url "$url" > /dev/null
 publish "$www" --add "$scratch/next/greet-$next-1.x86_64.rpm"
-dnf_in "$root" --refresh upgrade > "$scratch/upgrade.log" 2>&1 || fail "dnf upgrade: $(cat "$scratch/upgrade.log")"
-[ "$(installed "$root")" = "$next-1" ] || fail "after dnf upgrade, greet is $(installed "$root")"
-deadline "$root/usr/bin/greet" | cmp -s - "$scratch/expected" || fail "greet $next does not print the line"
-verified=$(rpm --root "$root" -V greet 2>&1) || fail "rpm -V greet $next: $verified"
-dnf_in "$root" downgrade "greet-$version" > "$scratch/downgrade.log" 2>&1 ||
-    fail "dnf downgrade greet-$version: $(cat "$scratch/downgrade.log")"
-[ "$(installed "$root")" = "$version-1" ] || fail "after dnf downgrade, greet is $(installed "$root")"
-echo "dnf upgrade brought $next-1; greet-$version is still installable"
-dnf_in "$root" remove greet > "$scratch/remove.log" 2>&1 || fail "dnf remove: $(cat "$scratch/remove.log")"
-[ "$(installed "$root")" = not-installed ] || fail "after dnf remove, greet is $(installed "$root")"
-files_of_root > "$scratch/after"
-left=$(diff "$scratch/before" "$scratch/after" || true)
+# As a person does who knows of the release: dnf would otherwise go on with
+# the metadata it has until they expire.
+typed main 'dnf upgrade --refresh' upgrade
+[ "$(installed main)" = "$next-1" ] || fail "after dnf upgrade, greet is $(installed main)"
+deadline "${machine_command[@]}" greet | cmp -s - "$scratch/expected" || fail "greet $next does not print the line"
+verified=$(on_machine main rpm -V greet 2>&1) || fail "rpm -V greet $next: $verified"
+grep -qF "\`dnf install greet-$version\`" "$source_dir/README.md" ||
+    fail "README.md does not name dnf install greet-$version for the older version"
+typed main "dnf install greet-$version" downgrade
+[ "$(installed main)" = "$version-1" ] || fail "after dnf install greet-$version, greet is $(installed main)"
+echo "dnf upgrade brought $next-1; dnf install greet-$version, as the README prints it, brought $version-1 back"
+typed main 'dnf remove greet' remove
+[ "$(installed main)" = not-installed ] || fail "after dnf remove, greet is $(installed main)"
+# What the machine wrote, but the repository's file and rpm's and dnf's
+# state, caches (with the metadata's keyring) and logs: none of the
+# package's files, nor a whiteout where one of the host's was.
+state='^/(etc/yum\.repos\.d/greet\.repo|(root/\.rpmdb|var/lib/dnf|var/cache/dnf)/.*|var/log/(dnf|hawkey)[.a-z]*\.log)$'
+left=$(machine_changes main | grep -vE "$state" || true)
 [ -z "$left" ] || fail "dnf remove left: $left"
-[ ! -e "$root/usr/share/licenses/greet" ] || fail "dnf remove left /usr/share/licenses/greet"
 echo "dnf remove left nothing"
 
 # Every architecture's package, as dnf lists it and finds it: all at once.
-dnf_in "$root" --quiet list --available --showduplicates greet > "$scratch/listed" 2>&1 ||
+on_machine main dnf --quiet list --available --showduplicates greet > "$scratch/listed" 2>&1 ||
     fail "dnf list: $(cat "$scratch/listed")"
-dnf_in "$root" --quiet repoquery --location "greet-$version-1" > "$scratch/locations" 2>&1 ||
+on_machine main dnf --quiet repoquery --location "greet-$version-1" > "$scratch/locations" 2>&1 ||
     fail "dnf repoquery --location: $(cat "$scratch/locations")"
 for platform in "$@"; do
     IFS='|' read -r name arch binary <<< "$platform"
@@ -137,7 +152,8 @@ done
 echo "dnf lists the package of every configured rpm architecture, each holding its platform's executable"
 
 # The refusals. Each case serves a copy of the signed repository, changed,
-# at $url/CASE/rpm, with its own greet.repo, to a root of its own.
+# at $url/CASE/rpm, with its own greet.repo, to a machine of its own, where
+# the README's set-up is typed with url=$url/CASE.
 
 # The case's metadata made again without a key, and so with no signature;
 # the key stays where greet.repo names it.
@@ -167,12 +183,11 @@ refused() {
     cp -a "$www/rpm" "$repo"
     publish "$www/$case"
     eval "$change"
-    new_root "$case" "$url/$case/rpm"
-    status=0
-    dnf_in "$scratch/$case" install greet > "$scratch/$case.log" 2>&1 || status=$?
-    [ "$status" != 0 ] || fail "$case: dnf install succeeded: $(cat "$scratch/$case.log")"
+    readme_set_up "$case" "$url/$case"
+    [ "$status" != 0 ] || fail "$case: the README's set-up succeeded: $(cat "$scratch/$case.log")"
+    [ "$status" != 124 ] || fail "$case: the README's set-up did not end: $(tail -n 30 "$scratch/$case.log")"
     grep -qE -- "$message" "$scratch/$case.log" || fail "$case: dnf install said: $(cat "$scratch/$case.log")"
-    [ "$(installed "$scratch/$case")" = not-installed ] || fail "$case: greet is $(installed "$scratch/$case")"
+    [ "$(installed "$case")" = not-installed ] || fail "$case: greet is $(installed "$case")"
     echo "$case: dnf install refused: $(grep -m 1 -E -- "$message" "$scratch/$case.log")"
 }
 refused changed-rpm 'for package in "$repo"/packages/*.x86_64.rpm; do flip "$package"; done' \

@@ -1,18 +1,24 @@
 # The zypper repository as its users meet it: the release's rpm/, signed
 # here with a throwaway key by the release's own script
-# (release/repositories.py) and served over HTTP on 127.0.0.1, is added to a
-# root of the test's own (--root) as the README says, by its greet.repo with
-# --gpgcheck-strict, the key imported into the root's rpm database first.
-# greet installs and prints the line. A repository whose metadata is signed
-# but whose package is not is refused, with zypper's own message.
+# (release/repositories.py) and served over HTTP on 127.0.0.1. In a machine
+# of the test's own, this one copy-on-write (machine.sh), the README's lines
+# for zypper are typed at a terminal as printed, and what zypper asks is
+# answered as a person does: to trust the key it shows, which must be the
+# signer's, always, and to go on with the installation, yes. The repository
+# is added by its greet.repo with --gpgcheck-strict; greet installs and
+# prints the line. Typed in a machine of their own, the same lines refuse a
+# repository whose metadata is signed but whose package is not, with
+# zypper's own message, and a person then aborts.
 # Usage: zypper.sh SOURCE_DIR BUILD_DIR VERSION [NAME|RPM|BINARY]...
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 source "$(dirname "$0")/repository.sh"
+source "$(dirname "$0")/machine.sh"
 source_dir=$1
 build=$2
 version=$3
 shift 3
+[ "$(id -u)" = 0 ] || unavailable "zypper installs into the machine it runs on, here the test's own copy of this one, which only root can make"
 for tool in zypper rpm rpmsign createrepo_c python3 curl; do
     command -v "$tool" > /dev/null || unavailable "$tool is not installed"
 done
@@ -22,9 +28,9 @@ for platform in "$@"; do
     [ "$name" = amd64 ] && [ -n "$arch" ] && configured=1
 done
 [ -n "$configured" ] || unavailable "amd64, the one platform that runs here, is not configured"
-# rpm keeps its database under $HOME (Debian's rpm), and zypper its log in
-# /var/log unless told: the test's own, both.
-export HOME=$scratch/home ZYPP_LOGFILE=$scratch/zypper.log
+# rpm keeps its database under $HOME (Debian's rpm): the test's own, for the
+# release's script.
+export HOME=$scratch/home
 mkdir "$HOME"
 
 throwaway_key signer
@@ -42,41 +48,51 @@ gpg --homedir "$signer_home" --batch --yes --quiet --local-user "$signer_key" --
 cp "$www/signed/rpm/RPM-GPG-KEY-greet" "$www/unsigned/rpm/"
 cp "$www/signed/rpm/repodata/repomd.xml.key" "$www/unsigned/rpm/repodata/"
 
-# The README's three lines for zypper, each in the root.
-set_up() {
-    local root=$1 repository=$2
-    mkdir -p "$root"
-    rpm --root "$root" --import "$repository/RPM-GPG-KEY-greet" || fail "rpm --import $repository/RPM-GPG-KEY-greet"
-    own_run_user timeout 60 zypper --root "$root" --non-interactive addrepo --gpgcheck-strict "$repository/greet.repo" \
-        > "$root.log" 2>&1 || fail "zypper addrepo: $(cat "$root.log")"
-    own_run_user timeout 60 zypper --root "$root" --non-interactive refresh >> "$root.log" 2>&1 ||
-        fail "zypper refresh: $(cat "$root.log")"
+set_up=$(readme_block "$source_dir" '^zypper addrepo ')
+[ -n "$set_up" ] || fail "README.md has no set-up for zypper (a sh block with a line zypper addrepo)"
+# What zypper asks, and a person's answer: trust the key always (zypp keeps
+# its own rpm database, in /var/lib/rpm, where Debian's rpm keeps root's in
+# ~/.rpmdb, so that the key rpm --import put there is news to it); go on
+# with the installation; abort one whose package fails its check.
+answers=('Do you want to reject the key, trust temporarily, or trust always\? \[r/t/a/\?\] \(r\):' a
+    'Continue\? \[y/n/v/\.\.\.\? shows all options\] \(y\):' y
+    'Abort, retry, ignore\? \[a/r/i\] \(a\):' a)
+# A new machine, where the README's set-up is typed, with url set to $2, as
+# a person sets it first; the terminal's transcript is $scratch/NAME.log.
+readme_set_up() {
+    local name=$1 address=$2
+    start_machine "$name"
     status=0
-    own_run_user timeout 60 zypper --root "$root" --non-interactive install greet >> "$root.log" 2>&1 || status=$?
+    type_at "$name" "$scratch/$name.log" "url=$address"$'\n'"$set_up" "${answers[@]}" || status=$?
 }
+# The version of greet that zypper sees installed.
 installed() {
     local found
-    if found=$(rpm --root "$1" -q --qf '%{VERSION}-%{RELEASE}' greet 2> /dev/null); then
-        echo "$found"
-    else
-        echo not-installed
-    fi
+    found=$(on_machine "$1" zypper --no-refresh --xmlout search --installed-only --match-exact --details greet 2>&1 |
+        sed -n 's/.*<solvable status="installed" name="greet" kind="package" edition="\([^"]*\)".*/\1/p')
+    echo "${found:-not-installed}"
 }
 
-set_up "$scratch/root" "$url/signed/rpm"
-[ "$status" = 0 ] || fail "zypper install: $(cat "$scratch/root.log")"
-grep -qx 'pkg_gpgcheck=1' "$scratch"/root/etc/zypp/repos.d/*.repo ||
-    fail "the repository does not check packages: $(cat "$scratch"/root/etc/zypp/repos.d/*.repo)"
-[ "$(installed "$scratch/root")" = "$version-1" ] || fail "after zypper install, greet is $(installed "$scratch/root")"
+readme_set_up signed "$url/signed"
+[ "$status" = 0 ] || fail "the README's set-up for zypper failed (exit status $status): $(tail -n 30 "$scratch/signed.log")"
+on_machine signed sh -c 'cat /etc/zypp/repos.d/*.repo' > "$scratch/repo" 2>&1
+grep -qx 'pkg_gpgcheck=1' "$scratch/repo" || fail "the repository does not check packages: $(cat "$scratch/repo")"
+[ "$(installed signed)" = "$version-1" ] || fail "after the README's set-up, greet is $(installed signed)"
+fingerprint=$(sed -E 's/.{8}/& /g; s/ $//' <<< "$signer_key")
+grep -qE "Key Fingerprint: +$fingerprint\$" "$scratch/signed.log" ||
+    fail "zypper did not show the signer's key ($fingerprint) before trusting it: $(cat "$scratch/signed.log")"
+machine_command signed
 status=0
-deadline "$scratch/root/usr/bin/greet" > "$scratch/out" || status=$?
+deadline "${machine_command[@]}" greet > "$scratch/out" || status=$?
 [ "$status" = 0 ] || fail "greet: exit status $status (124: no end within 5 s)"
 cmp -s "$scratch/out" "$scratch/expected" || fail "greet wrote: $(od -c "$scratch/out")"
-echo "zypper --gpgcheck-strict installed greet $version-1 from the signed repository; it printed the line"
+echo "the README's set-up, typed, installed greet $version-1 with --gpgcheck-strict from the signed repository," \
+    "zypper showing the signer's key; greet printed the line"
 
-set_up "$scratch/unsigned" "$url/unsigned/rpm"
+readme_set_up unsigned "$url/unsigned"
 [ "$status" != 0 ] || fail "zypper installed an unsigned package: $(cat "$scratch/unsigned.log")"
+[ "$status" != 124 ] || fail "the README's set-up did not end: $(tail -n 30 "$scratch/unsigned.log")"
 message='Signature verification failed \[6-File is unsigned\]'
 grep -qE "$message" "$scratch/unsigned.log" || fail "zypper install said: $(cat "$scratch/unsigned.log")"
-[ "$(installed "$scratch/unsigned")" = not-installed ] || fail "greet is $(installed "$scratch/unsigned")"
+[ "$(installed unsigned)" = not-installed ] || fail "greet is $(installed unsigned)"
 echo "zypper --gpgcheck-strict refused the unsigned package: $(grep -m 1 -oE ".*$message" "$scratch/unsigned.log")"
