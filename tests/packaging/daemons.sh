@@ -173,11 +173,16 @@ podman_engine() {
     [ "$nofile" = unlimited ] || [ "$nofile" -gt 1024 ] && nofile=1024
     [ "$nproc" = unlimited ] || [ "$nproc" -gt 1024 ] && nproc=1024
     ulimits=(--ulimit "nofile=$nofile:$nofile" --ulimit "nproc=$nproc:$nproc")
+    # The networks too are the test's own: stop_podman's system reset
+    # removes every network in podman's network folder, which would
+    # otherwise be the machine's (/etc/cni/net.d), with a user's own in it.
     cat > "$scratch/containers.conf" <<EOC
 [containers]
 default_ulimits = ["nofile=$nofile:$nofile", "nproc=$nproc:$nproc"]
 [engine]
 lock_type = "file"
+[network]
+network_config_dir = "$scratch/networks"
 EOC
     export CONTAINERS_CONF=$scratch/containers.conf
     engine=(podman --root "$scratch/podman" --runroot "$scratch/podman-run" --tmpdir "$scratch/podman-tmp"
