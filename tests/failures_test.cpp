@@ -3,14 +3,17 @@
 
 #include "support/launch.hpp"
 #include "support/status.hpp"
+#include "support/target.hpp"
 #include "support/tools.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <sys/socket.h>
 #include <thread>
@@ -213,12 +216,13 @@ Pipe full_non_blocking_pipe(std::string& filler)
     return p;
 }
 
-// Starts the program with a full non-blocking pipe as standard output;
-// `filler` gets what the pipe already holds.
-pid_t start_on_full_pipe(Pipe& p, std::string& filler)
+// Starts the program with a full non-blocking pipe as standard output,
+// behind `tracer` where one is given; `filler` gets what the pipe already
+// holds.
+pid_t start_on_full_pipe(Pipe& p, std::string& filler, std::vector<std::string> const& tracer = {})
 {
     p = full_non_blocking_pipe(filler);
-    pid_t const pid = spawn({.before_exec = output_to(p.write)});
+    pid_t const pid = spawn({.before_exec = output_to(p.write)}, tracer);
     ::close(p.write);
     return pid;
 }
@@ -242,8 +246,12 @@ ProcessState state_of(pid_t pid)
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(stat, line);
-    // "pid (comm) state ..." with utime and stime as fields 14 and 15.
+    // "pid (comm) state ..." with utime and stime as fields 14 and 15; no
+    // line where the process is gone.
     std::size_t const after_name = line.rfind(')');
+    if (after_name == std::string::npos) {
+        return {};
+    }
     std::istringstream fields(line.substr(after_name + 2));
     ProcessState result;
     fields >> result.state;
@@ -302,6 +310,117 @@ TEST(NonBlocking, SocketWithRoomTakesTheLineAtOnce)
     make_blocking(fds[0]);
     EXPECT_EQ(read_all(fds[0]), greeting_line);
     ::close(fds[0]);
+}
+
+// A 32-bit ABI has ppoll twice, ppoll_time64 for 64-bit times and the old
+// ppoll for 32-bit ones, and the program waits in the first; a kernel older
+// than 5.1 lacks it and answers ENOSYS, and the program then waits in the
+// old one, which a kernel built without the 32-bit-time calls lacks in its
+// turn. strace refuses each here as such a kernel would. Registered for 386
+// alone, run directly (tests/CMakeLists.txt): an x86-64 kernel with IA-32
+// emulation runs it, where qemu-user, which makes one call of the host's
+// for both, cannot tell them apart.
+
+// Why this kernel cannot run the platform's program itself, if it cannot.
+std::optional<std::string> not_run_directly()
+{
+    Outcome const direct = run({});
+    if (exited_with(direct.status, 127)) {
+        return "this kernel does not run " + target().platform + " programs itself: " + direct.err;
+    }
+    return std::nullopt;
+}
+
+// The calls of a strace log that the wait is made of: the writes, either
+// ppoll and the end.
+std::vector<Call> waits_and_writes(std::string const& log)
+{
+    std::vector<Call> kept;
+    for (Call const& call : calls_in(log)) {
+        if (call.name == "write" || call.name == "ppoll" || call.name == "ppoll_time64" ||
+            call.name == "exit_group") {
+            kept.push_back(call);
+        }
+    }
+    return kept;
+}
+
+// Runs the program under strace on a full non-blocking pipe with `faults`
+// injected, and drains the pipe once it has had the time to wait. What came
+// after the filler, and the calls, are the test's to check.
+struct RefusedWait {
+    int status = 0;
+    char state = '?';  // the program's, while the pipe was full
+    std::string after_filler;
+    std::vector<Call> calls;
+    std::string log;
+};
+
+RefusedWait refused_wait(std::vector<std::string> const& faults)
+{
+    std::string const log_path = temporary_path("strace.log");
+    std::vector<std::string> tracer = strace_command(log_path);
+    for (std::string const& fault : faults) {
+        tracer.insert(tracer.end(), {"-e", "inject=" + fault});
+    }
+    std::string filler;
+    Pipe p;
+    pid_t const tracer_pid = start_on_full_pipe(p, filler, tracer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    RefusedWait refused;
+    // strace -ff names each process's log after its pid: the program's is
+    // the only one.
+    std::string const prefix = std::filesystem::path(log_path).filename().string() + ".";
+    for (auto const& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(log_path).parent_path())) {
+        std::string const name = entry.path().filename().string();
+        if (name.starts_with(prefix)) {
+            refused.state = state_of(std::stoi(name.substr(prefix.size()))).state;
+        }
+    }
+    make_blocking(p.read);
+    std::string const received = read_all(p.read);
+    ::close(p.read);
+    refused.status = wait_for(tracer_pid);
+    refused.after_filler =
+        received.starts_with(filler) ? received.substr(filler.size()) : "(not the filler first)";
+    refused.log = read_strace_logs(log_path);
+    refused.calls = waits_and_writes(refused.log);
+    return refused;
+}
+
+TEST(WithoutPpollTime64, WaitsInTheOldPpollThenDeliversTheLine)
+{
+    GREET_REQUIRE_TOOL(strace, "strace");
+    if (std::optional<std::string> const why = not_run_directly()) {
+        GREET_UNAVAILABLE(*why);
+    }
+    RefusedWait const r = refused_wait({"ppoll_time64:error=ENOSYS"});
+    EXPECT_EQ(r.state, 'S') << "asleep in the old ppoll while the pipe is full";
+    EXPECT_TRUE(exited_with(r.status, 0)) << r.log;
+    EXPECT_EQ(r.after_filler, greeting_line) << r.log;
+    EXPECT_EQ(names(r.calls),
+              (std::vector<std::string>{"write", "ppoll_time64", "ppoll", "write", "exit_group"}))
+        << r.log;
+    ASSERT_EQ(r.calls.size(), 5u) << r.log;
+    EXPECT_TRUE(r.calls[1].result.starts_with("-1 ENOSYS")) << r.calls[1].line;
+    // It returned once the pipe had room, which the test made only after
+    // the program had waited: it waited there.
+    EXPECT_EQ(r.calls[2].result, "1 ([{fd=1, revents=POLLOUT}])") << r.calls[2].line;
+}
+
+TEST(WithoutPpollTime64, AndWithoutTheOldPpollEndsTheAttemptWithExitZero)
+{
+    GREET_REQUIRE_TOOL(strace, "strace");
+    if (std::optional<std::string> const why = not_run_directly()) {
+        GREET_UNAVAILABLE(*why);
+    }
+    RefusedWait const r = refused_wait({"ppoll_time64:error=ENOSYS", "ppoll:error=ENOSYS"});
+    EXPECT_TRUE(exited_with(r.status, 0)) << r.log;
+    EXPECT_EQ(r.after_filler, "") << r.log;
+    EXPECT_EQ(names(r.calls),
+              (std::vector<std::string>{"write", "ppoll_time64", "ppoll", "exit_group"}))
+        << r.log;
 }
 
 }  // namespace

@@ -12,4 +12,5 @@
 #define __NR_rt_sigaction 226
 #define __NR_rt_sigprocmask 227
 #define __NR_ppoll 273
+#define __NR_ppoll_time64 414
 /* NOLINTEND(cppcoreguidelines-macro-usage,bugprone-reserved-identifier) */
