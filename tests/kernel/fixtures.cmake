@@ -10,6 +10,9 @@
 #                     across a system call and says which came back; only
 #                     where tests/kernel/register/ has one for one of the
 #                     row's folders under platform/arch/
+#   kernel-give-up    a stand-in for greet that gives up at its first
+#                     EAGAIN (tests/kernel/machinery/give_up.cpp), which the
+#                     cases that wait on a full pipe must fail
 set(greet_kernel_dir ${CMAKE_CURRENT_LIST_DIR})
 # A fixture added for an architecture configures the build again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${greet_kernel_dir}/register)
@@ -65,6 +68,7 @@ if(GREET_PLATFORM_${GREET_PLATFORM}_KERNEL)
     greet_kernel_fixture(kernel-init
         ${init}/main.cpp ${init}/cases.cpp ${init}/child.cpp ${init}/line.cpp
         platform/stream.cpp platform/broken_pipe.cpp)
+    greet_kernel_fixture(kernel-give-up ${greet_kernel_dir}/machinery/give_up.cpp)
     greet_kernel_register_source(${GREET_PLATFORM} greet_kernel_register)
     if(greet_kernel_register)
         greet_kernel_fixture(kernel-register ${greet_kernel_register})

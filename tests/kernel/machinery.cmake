@@ -71,6 +71,27 @@ if(kernel_first_built)
                      dropped ${kernel_first_cc})
     set_tests_properties(kernel/machinery/fragment-line-dropped-fails PROPERTIES
                          FIXTURES_REQUIRED kernel-source TIMEOUT 120)
+
+    # The case that waits on a full non-blocking pipe through twenty stops
+    # and continues fails, on a built kernel (the first platform's that has
+    # one, built without the calls with 32-bit times), for a program that
+    # gives up at its first EAGAIN: a boot of the harness with that stand-in
+    # as its /greet, and its report.
+    set(platform ${kernel_first_built_platform})
+    set(give_up_work ${machinery_work}/give-up)
+    add_test(NAME kernel/machinery/give-up-boot
+             COMMAND bash ${kernel_dir}/boot.sh cases ${kernel_table} ${GREET_KERNEL_CACHE}
+                     ${kernel_first_built} ${give_up_work}
+                     ${PROJECT_BINARY_DIR}/platforms/${platform}/kernel-give-up
+                     ${PROJECT_BINARY_DIR}/platforms/${platform}/kernel-init)
+    set_tests_properties(kernel/machinery/give-up-boot PROPERTIES
+        FIXTURES_REQUIRED kernel-${kernel_first_built} FIXTURES_SETUP kernel-give-up-boot
+        ${kernel_boot_properties})
+    add_test(NAME kernel/machinery/continued-twenty-times-fails-a-program-that-gives-up
+             COMMAND ${expect} 1 "^greet-kernel: continued-twenty-times FAIL: wrote nothing$"
+                     bash ${kernel_dir}/case.sh ${give_up_work}/console.log continued-twenty-times)
+    set_tests_properties(kernel/machinery/continued-twenty-times-fails-a-program-that-gives-up
+        PROPERTIES FIXTURES_REQUIRED kernel-give-up-boot SKIP_RETURN_CODE 77 TIMEOUT 10)
 endif()
 
 set(boot_machinery kernel/machinery/hang-fails-by-deadline kernel/machinery/missing-qemu-fails
@@ -104,7 +125,7 @@ add_test(NAME kernel/machinery/harness-restart-hang-fails-by-deadline
 add_test(NAME kernel/machinery/harness-passes-greet
          COMMAND ${expect} 0 "^greet-kernel: done$"
                  ${harness} $<TARGET_FILE:greet> pipe file devnull closed read-only dev-full
-                 broken-pipe broken-pipe-ignored broken-pipe-blocked restart)
+                 broken-pipe broken-pipe-ignored broken-pipe-blocked restart continued-twenty-times)
 set(harness_machinery kernel/machinery/harness-wrong-byte kernel/machinery/harness-nothing-written
     kernel/machinery/harness-wrong-end kernel/machinery/harness-hang-fails-by-deadline
     kernel/machinery/harness-restart-hang-fails-by-deadline kernel/machinery/harness-passes-greet)

@@ -95,6 +95,7 @@ foreach(platform IN LISTS GREET_PLATFORM_LIST)
             if(NOT kernel_first_built)
                 set(kernel_first_built ${kernel})
                 set(kernel_first_cc ${cc})
+                set(kernel_first_built_platform ${platform})
             endif()
             add_test(NAME kernel/build/${kernel}
                      COMMAND bash ${kernel_dir}/build.sh ${GREET_KERNEL_CACHE} ${kernel_table} ${kernel} ${cc})

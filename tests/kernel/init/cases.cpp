@@ -327,10 +327,26 @@ long leading_number(char const* text, long size)
     return i > 0 ? number : -1;
 }
 
-// Whether the program `pid` runs, named greet, is asleep in ppoll: its state
-// in /proc/PID/stat is S (an interruptible sleep, where greet has only its
-// ppoll), and /proc/PID/syscall, where the kernel has it, names ppoll.
-bool asleep_in_ppoll(long pid)
+// Whether the number a /proc/PID/syscall line opens with is one of ppoll's:
+// the program waits in whichever of them the kernel has (ppoll_arch.hpp).
+bool is_ppoll(long number)
+{
+    return number == platform::sys::ppoll_call || number == platform::sys::ppoll_fallback_call;
+}
+
+// Where the program `pid` runs, named greet, is.
+enum class Where {
+    // Asleep in ppoll: its state in /proc/PID/stat is S (an interruptible
+    // sleep, where greet has only its ppoll), and /proc/PID/syscall, where
+    // the kernel has it, names ppoll.
+    in_ppoll,
+    // Ended: a zombie (Z) until the harness reaps it.
+    ended,
+    // Anywhere else.
+    elsewhere,
+};
+
+Where where_is(long pid)
 {
     char buffer[proc_file_size];
     long const count = read_proc(pid, "stat", buffer);
@@ -345,16 +361,20 @@ bool asleep_in_ppoll(long pid)
         --close;
     }
     if (count <= 0 || close <= open || close + 2 >= count) {
-        return false;
+        return Where::elsewhere;
+    }
+    if (buffer[close + 2] == 'Z') {
+        return Where::ended;
     }
     std::string_view const name(&buffer[open + 1], static_cast<std::size_t>(close - open - 1));
     if (!same(name, "greet") || buffer[close + 2] != 'S') {
-        return false;
+        return Where::elsewhere;
     }
     long const calls = read_proc(pid, "syscall", buffer);
     // Without the file (the kernel needs CONFIG_HAVE_ARCH_TRACEHOOK for it),
     // the state alone tells.
-    return calls == -ENOENT || leading_number(buffer, calls) == platform::sys::ppoll_call;
+    return calls == -ENOENT || is_ppoll(leading_number(buffer, calls)) ? Where::in_ppoll
+                                                                       : Where::elsewhere;
 }
 
 constexpr std::size_t block_size = 4096;
@@ -405,12 +425,17 @@ Written drain(long fd, Child& child, long filled)
 
 // Standard output a pipe that is full and non-blocking: the program's write
 // finds no room and it waits in ppoll. There it is stopped and continued,
-// which interrupts the call, and the kernel restarts it on its own (each
-// architecture in its own way, rewinding the program counter to the
-// system-call instruction and restoring the call's number). Then the pipe is
+// `rounds` times, each time once it is back asleep in ppoll: the stop
+// interrupts the call, and as it is continued the kernel restarts it on its
+// own (each architecture in its own way, rewinding the program counter to
+// the system-call instruction and restoring the call's number). Each stop
+// is what gives the SIGCONT after it something to do: a SIGCONT at its
+// default action that finds the process running or asleep is discarded
+// without waking it (kernel/signal.c, sig_task_ignored). Then the pipe is
 // drained: the whole line must come after what filled it, and the program
-// must exit 0.
-Verdict restart(Programs const& programs)
+// must exit 0. A program that ends before it waits is checked at once, by
+// its end and what it wrote.
+Verdict interrupted_wait(Programs const& programs, int rounds)
 {
     int fds[2];
     if (long const error = sys::make_pipe(fds, O_NONBLOCK); error < 0) {
@@ -420,13 +445,19 @@ Verdict restart(Programs const& programs)
     Child child({programs.greet, fds[1]});
     sys::close(fds[1]);
     Verdict verdict{};
-    while (child.started() && !asleep_in_ppoll(child.pid())) {
-        if (!child.pause()) {
-            verdict = failed("not asleep in ppoll within its deadline");
+    for (int round = 0; round < rounds && verdict.kind == Verdict::Kind::ok && child.started();
+         ++round) {
+        Where where = where_is(child.pid());
+        while (where == Where::elsewhere) {
+            if (!child.pause()) {
+                verdict = failed("not asleep in ppoll within its deadline");
+                break;
+            }
+            where = where_is(child.pid());
+        }
+        if (where != Where::in_ppoll) {
             break;
         }
-    }
-    if (verdict.kind == Verdict::Kind::ok && child.started()) {
         sys::kill(child.pid(), SIGSTOP);
         if (!child.wait_until_stopped()) {
             verdict = failed("SIGSTOP did not stop it");
@@ -441,6 +472,20 @@ Verdict restart(Programs const& programs)
         return verdict;
     }
     return both(ended_as(outcome, exit_status(0)), wrote_the_line(after));
+}
+
+Verdict restart(Programs const& programs)
+{
+    return interrupted_wait(programs, 1);
+}
+
+// The same twenty times over, which a wait that loses its place across a
+// restart (the call it waits in, its number, its descriptor) does not
+// survive as often.
+Verdict continued_twenty_times(Programs const& programs)
+{
+    constexpr int rounds = 20;
+    return interrupted_wait(programs, rounds);
 }
 
 // Runs the case `name` where `wanted` asks for it, and reports what it found
@@ -498,6 +543,7 @@ bool run_cases(Programs const& p, Selection const& wanted)
     all = one(wanted, "pid-namespace-broken-pipe", [&] { return pid_namespace_broken_pipe(p); }) &&
         all;
     all = one(wanted, "restart", [&] { return restart(p); }) && all;
+    all = one(wanted, "continued-twenty-times", [&] { return continued_twenty_times(p); }) && all;
     all = one(wanted, "register", [&] { return register_fixture(p); }) && all;
     return all;
 }

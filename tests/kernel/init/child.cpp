@@ -51,7 +51,7 @@ void arm_deadline(long seconds)
 void disarm_deadline()
 {
     arm_deadline(0);
-    static timespec const now{};
+    static sys::timeout const now{};
     sys::take_signal(platform::sys::sigset_of(SIGALRM), &now);
 }
 
@@ -172,7 +172,7 @@ bool Child::pause()
     if (ended_ || past_deadline_) {
         return false;
     }
-    static timespec const hundredth{0, 10'000'000};
+    static sys::timeout const hundredth{0, 10'000'000};
     if (sys::take_signal(platform::sys::sigset_of(SIGALRM), &hundredth) == SIGALRM) {
         deadline_passed();
         return false;

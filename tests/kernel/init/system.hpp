@@ -9,12 +9,14 @@
 
 #include "platform/signal.hpp"
 #include "platform/syscall.hpp"
+#include "sigtimedwait_arch.hpp"
 
 #include <asm/errno.h>
 #include <asm/signal.h>
 #include <asm/unistd.h>
 #include <linux/fcntl.h>
 #include <linux/time.h>
+#include <linux/time_types.h>
 
 namespace init::sys {
 
@@ -76,14 +78,20 @@ inline long set_mask(kernel_sigset const& mask)
                 sizeof(kernel_sigset));
 }
 
+// A timeout as rt_sigtimedwait takes it here: 64-bit seconds and
+// nanoseconds on every ABI, the call being the one for 64-bit times
+// (sigtimedwait_arch.hpp), which every kernel has, where the one for 32-bit
+// times may be left out.
+using timeout = __kernel_timespec;
+
 // The first of the signals in `set` to be pending, taken off the pending set,
-// waiting no longer than `timeout` where one is given; -EAGAIN when none came
+// waiting no longer than `limit` where one is given; -EAGAIN when none came
 // within it.
-inline long take_signal(kernel_sigset const& set, timespec const* timeout)
+inline long take_signal(kernel_sigset const& set, timeout const* limit)
 {
     return again_if_interrupted([&] {
-        return call(__NR_rt_sigtimedwait, reinterpret_cast<long>(&set), 0,
-                    reinterpret_cast<long>(timeout), sizeof(kernel_sigset));
+        return call(platform::sys::sigtimedwait_call, reinterpret_cast<long>(&set), 0,
+                    reinterpret_cast<long>(limit), sizeof(kernel_sigset));
     });
 }
 

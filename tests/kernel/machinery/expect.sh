@@ -10,6 +10,14 @@ shift 2
 output=$("$@" 2>&1)
 status=$?
 printf '%s\n' "$output"
+# A command that skipped (77: a tool it needs is missing, or the boot whose
+# console it reads did not run) shows nothing either way: the skip is passed
+# on, where it is not what was expected. Under GREET_REQUIRE_TOOLS=1 such a
+# command fails by itself instead.
+if [ "$status" = 77 ] && [ "$want" != 77 ]; then
+    echo "SKIP: the command skipped (77), so it could not fail as expected"
+    exit 77
+fi
 if [ "$status" != "$want" ]; then
     echo "EXPECTED: status $want, not $status"
     exit 1
