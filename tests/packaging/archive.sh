@@ -83,13 +83,7 @@ if have containerd && have ctr; then
 fi
 
 # The published digest, for the same platforms and the same executables.
-names=()
-published_binaries=1
-for platform in "$@"; do
-    IFS='|' read -r platform_name binary _ <<< "$platform"
-    names+=("$platform_name")
-    published_file "$notes" "$platform_name" "$binary" || published_binaries=0
-done
+configured_platforms "$notes" "$@"
 published=$(published_index "$notes" "${names[@]}")
 if [ -z "$published" ]; then
     echo "docs/release.md publishes no index digest for ${names[*]}: not compared"

@@ -37,16 +37,10 @@ published=$(published_index "$notes" "${every[@]}")
 names_digest "$published" "docs/release.md's index of every platform" "${manifests[@]}"
 echo "the Pod and the Job name $published, docs/release.md's index of every platform"
 
-configured=()
-binaries_published=1
-for platform in "$@"; do
-    IFS='|' read -r name binary _ <<< "$platform"
-    configured+=("$name")
-    published_file "$notes" "$name" "$binary" || binaries_published=0
-done
-if [ "${configured[*]}" != "${every[*]}" ]; then
-    echo "this build is of ${#configured[@]} of the ${#every[@]} platforms: its index, another image's, is not compared"
-elif [ "$binaries_published" = 0 ] || [ "$epoch" != "$default_epoch" ]; then
+configured_platforms "$notes" "$@"
+if [ "${names[*]}" != "${every[*]}" ]; then
+    echo "this build is of ${#names[@]} of the ${#every[@]} platforms: its index, another image's, is not compared"
+elif [ "$published_binaries" = 0 ] || [ "$epoch" != "$default_epoch" ]; then
     echo "not every executable is one docs/release.md publishes, or SOURCE_DATE_EPOCH is another: this build's index is not compared"
 else
     built=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["manifests"][0]["digest"])' \

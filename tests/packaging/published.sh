@@ -34,6 +34,21 @@ published_index() {
     awk -F'`' -v head="Image index of ${names%, }: " '$1 == head { print $2 }' "$notes"
 }
 
+# The platforms given as NAME|BINARY|... words: their names, in order, into
+# names, and published_binaries 1 where docs/release.md publishes every one's
+# executable as this build made it, 0 where it does not.
+configured_platforms() {
+    local notes=$1 platform name binary
+    shift
+    names=()
+    published_binaries=1
+    for platform in "$@"; do
+        IFS='|' read -r name binary _ <<< "$platform"
+        names+=("$name")
+        published_file "$notes" "$name" "$binary" || published_binaries=0
+    done
+}
+
 # A compiler's first line of --version, as docs/release.md names it: GCC's driver
 # names itself as it was called (c++, g++-12, aarch64-linux-gnu-g++, ...),
 # it calls each g++.
