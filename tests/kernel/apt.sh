@@ -1,5 +1,5 @@
-# apt with a state of its own in the kernel cache, for fetch.sh and
-# source.sh, which source this file:
+# apt with a state of its own in the kernel cache, for fetch.sh, source.sh
+# and firmware.sh, which source this file:
 #
 #   apt_state CACHE RELEASE DEBIAN_ARCH
 #
@@ -11,16 +11,40 @@
 # so that two fetches that share it take turns; and updates its lists,
 # leaving what apt fetched for them, in bytes, in lists_size. A registry that
 # cannot be reached calls skip, which the caller defines.
+#
+#   apt_source_state CACHE
+#
+# does the same for source packages, under CACHE/apt/deb-src: its sources
+# list has a deb-src line for each repository, suite and component of the
+# machine's own sources, as apt itself reads them (apt-get indextargets), so
+# that source packages come from wherever the machine's packages do. Those
+# sources are read, never changed.
 apt_state() {
     local cache=$1 release=$2 arch=$3
-    state=$cache/apt/$release-$arch
+    apt_state_with "$cache/apt/$release-$arch" "$arch" "$release/$arch" \
+        "deb [arch=$arch] http://deb.debian.org/debian $release main"
+}
+
+apt_source_state() {
+    local cache=$1 entries
+    # Each repository's URI, suite and component once, whatever the
+    # architectures and index files the machine asks of it.
+    entries=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' | sort -u)
+    [ -n "$entries" ] || skip "the machine's apt sources name no repository (apt-get indextargets lists none)"
+    apt_state_with "$cache/apt/deb-src" "$(dpkg --print-architecture)" "the machine's sources" \
+        "$(echo "$entries" | sed 's/^/deb-src /')"
+}
+
+# apt_state_with STATE DEBIAN_ARCH WHAT SOURCES: the state in folder STATE,
+# whose sources list is SOURCES; WHAT names it in the reason for a skip.
+apt_state_with() {
+    local arch=$2 what=$3 sources=$4
+    state=$1
     mkdir -p "$state/lists/partial" "$state/archives/partial" "$state/etc/preferences.d" "$state/etc/apt.conf.d"
     exec 8>"$state.lock"
     flock -w 900 8 || { echo "timed out waiting for $state.lock"; exit 1; }
     : >"$state/status"
-    cat >"$state/etc/sources.list" <<SOURCES
-deb [arch=$arch] http://deb.debian.org/debian $release main
-SOURCES
+    echo "$sources" >"$state/etc/sources.list"
     apt_options=(
         -o "Dir::Etc::main=/dev/null"
         -o "Dir::Etc::parts=$state/etc/apt.conf.d"
@@ -48,7 +72,7 @@ SOURCES
         -o "APT::Sandbox::User=$(id -un)"
     )
     apt-get "${apt_options[@]}" -q update >"$state/update.log" 2>&1 ||
-        skip "the package registry cannot be reached for $release/$arch: $(tail -n 3 "$state/update.log" | tr '\n' ' ')"
+        skip "the package registry cannot be reached for $what: $(tail -n 3 "$state/update.log" | tr '\n' ' ')"
     # What apt fetched for the lists, as it reports it ("Fetched 8663 kB in 1s").
     lists_size=$(awk '/^Fetched / {
         n = $2; u = $3

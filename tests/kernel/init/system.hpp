@@ -10,6 +10,7 @@
 #include "platform/signal.hpp"
 #include "platform/syscall.hpp"
 #include "sigtimedwait_arch.hpp"
+#include "wait_arch.hpp"
 
 #include <asm/errno.h>
 #include <asm/signal.h>
@@ -95,10 +96,12 @@ inline long take_signal(kernel_sigset const& set, timeout const* limit)
     });
 }
 
+// wait4's answer for the child `pid` (wait_arch.hpp: waitid's, made into
+// it, where the kernel has no wait4).
 inline long wait_child(long pid, int* status, long options)
 {
     return again_if_interrupted(
-        [&] { return call(__NR_wait4, pid, reinterpret_cast<long>(status), options, 0); });
+        [&] { return platform::sys::wait_for_child(pid, status, options); });
 }
 
 // The real-time interval timer, which sends SIGALRM when it runs out; a
