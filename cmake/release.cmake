@@ -1,10 +1,12 @@
 # The release: `cmake --build build --target dist` writes build/dist/ for
-# every configured platform, by release/dist.py (the executables, the Debian
-# packages and their APT repository, the RPM packages and their dnf and
-# zypper repository, the image as one tar, the SPDX document, SHA256SUMS and
-# its signature), and prints docs/release.md's checksum table. It needs
-# Python 3, as the image does, dpkg-deb and apt-ftparchive for the Debian
-# packages, rpmbuild and createrepo_c for the RPM ones.
+# every configured platform, by release/dist.py (the source tarball of the
+# tree's commit, the executables, the Debian packages, the Debian source
+# package and their APT repository, the RPM packages, the source RPM and
+# their dnf and zypper repository, the image as one tar, the SPDX document,
+# SHA256SUMS and its signature), and prints docs/release.md's checksum
+# table. It needs Python 3, as the image does, git for the tarball,
+# dpkg-deb, dpkg-source and apt-ftparchive for the Debian packages, rpmbuild
+# and createrepo_c for the RPM ones.
 # The time written into the packages and the image where SOURCE_DATE_EPOCH
 # is unset is GREET_SOURCE_DATE_EPOCH, which the image uses too.
 # GREET_REPOSITORY_URL is where the release folder is to be published: the
@@ -33,7 +35,8 @@ if(Python3_FOUND AND NOT GREET_CROSS_BUILD)
     add_custom_target(dist
         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/release/dist.py
                 ${PROJECT_BINARY_DIR}/dist ${PROJECT_BINARY_DIR}/release
-                --version ${PROJECT_VERSION} --manual ${PROJECT_SOURCE_DIR}/man/greet.1
+                --version ${PROJECT_VERSION} --source ${PROJECT_SOURCE_DIR} --build-folder ${PROJECT_BINARY_DIR}
+                --manual ${PROJECT_SOURCE_DIR}/man/greet.1
                 --epoch ${GREET_SOURCE_DATE_EPOCH} --url ${GREET_REPOSITORY_URL}
                 --image-name ${GREET_IMAGE_NAME} ${dist_arguments}
                 --image ${GREET_IMAGE_ANNOTATIONS}

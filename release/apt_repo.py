@@ -1,10 +1,12 @@
 """The APT repository of the Debian packages: FOLDER/pool/ holds the
-packages, every version that was ever published beside the others, and
+packages and the source packages (each a .dsc, its orig tarball and its
+Debian part), every version that was ever published beside the others, and
 FOLDER/dists/stable/ is made anew from whatever the pool holds, by
 apt-ftparchive, with no database of its own (stateless): main/binary-ARCH/
-Packages and Packages.gz for each architecture the pool has, and Release.
-Older versions stay installable (apt-get install greet=1.0.0), since the
-pool keeps them and the index lists them all.
+Packages and Packages.gz for each architecture the pool has,
+main/source/Sources and Sources.gz, which apt-get source and apt-get
+build-dep read, and Release. Older versions stay installable (apt-get
+install greet=1.0.0), since the pool keeps them and the index lists them all.
 
 With a key, Release is signed as InRelease and Release.gpg, and the public
 key is written as FOLDER/greet.gpg, a binary keyring for Signed-By:.
@@ -54,6 +56,21 @@ def index(folder, mtime):
         with open(os.path.join(binary, "Packages"), "wb") as out:
             out.write(text)
         with open(os.path.join(binary, "Packages.gz"), "wb") as out:
+            out.write(compress.gzip_9n(text))
+    # The source packages, one at a time too. apt-ftparchive says, of each,
+    # that no override file gives its section and priority, which apt-get
+    # source does not need.
+    sources = sorted(os.path.relpath(path, folder)
+                     for path in glob.glob(os.path.join(folder, "pool", "**", "*.dsc"), recursive=True))
+    if sources:
+        text = b"".join(subprocess.run(["apt-ftparchive", "sources", dsc], cwd=folder, check=True,
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+                        for dsc in sources)
+        listed = os.path.join(suite, COMPONENT, "source")
+        os.makedirs(listed)
+        with open(os.path.join(listed, "Sources"), "wb") as out:
+            out.write(text)
+        with open(os.path.join(listed, "Sources.gz"), "wb") as out:
             out.write(compress.gzip_9n(text))
     fields = {
         "Origin": "greet",

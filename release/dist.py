@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the release folder: each platform's executable as
+"""Writes the release folder: the source tarball, greet-VERSION.tar.gz, of
+the release's commit (source.py); each platform's executable as
 greet-VERSION-PLATFORM, a Debian package for each platform that has a Debian
 architecture, the multi-platform OCI image layout as one tar, the APT
-repository of the Debian packages (apt/), the dnf and zypper repository of
-an RPM package for each platform that has an rpm architecture (rpm/), the
-SPDX document of all of them (greet-VERSION.spdx.json) and SHA256SUMS over
-every file.
+repository of the Debian packages and of the Debian source package made from
+the tarball (apt/), the dnf and zypper repository of an RPM package for each
+platform that has an rpm architecture and of the source RPM (rpm/), the SPDX
+document of all of them (greet-VERSION.spdx.json) and SHA256SUMS over every
+file.
 
 A release is signed by two keys in one build: GREET_GPG_KEY names the GnuPG
 key that signs the repositories and the RPM packages (repositories.py), and
@@ -46,11 +48,13 @@ sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
 import apt_repo  # noqa: E402
 import deb  # noqa: E402
+import debian_source  # noqa: E402
 import gpg  # noqa: E402
 import repositories  # noqa: E402
 import rpm  # noqa: E402
 import rpm_repo  # noqa: E402
 import sbom  # noqa: E402
+import source  # noqa: E402
 
 PLATFORM_FIELDS = ("name", "binary", "debian", "rpm", "oci", "cxx", "linker")
 
@@ -180,6 +184,9 @@ def main():
     parser.add_argument("dist", help="the folder to write; replaced whole")
     parser.add_argument("stage", help="a folder for what the release is made from")
     parser.add_argument("--version", required=True)
+    parser.add_argument("--source", required=True, help="the source folder, whose commit the tarball holds")
+    parser.add_argument("--build-folder", required=True,
+                        help="the build folder, which the tarball leaves out where the source is no git work tree")
     parser.add_argument("--manual", required=True, help="the manual page, greet.1")
     parser.add_argument("--epoch", required=True, type=int, help="the time where SOURCE_DATE_EPOCH is unset")
     parser.add_argument("--url", required=True, help="the address the release folder is published at")
@@ -205,6 +212,16 @@ def main():
     os.makedirs(dist)
     os.makedirs(arguments.stage, exist_ok=True)
 
+    # The tarball, of the commit: what the work tree has that HEAD has not,
+    # the executables may hold and the tarball does not, which a release
+    # made from a clean tree never meets.
+    tarball = os.path.join(dist, source.file_name(version))
+    differences = source.write(tarball, arguments.source, version, mtime, [arguments.build_folder, dist])
+    if differences:
+        print(f"warning: {source.file_name(version)} holds HEAD's tree, which {len(differences)} file(s) of the "
+              f"work tree differ from, and the executables were built from the work tree: "
+              f"{' '.join(line[3:] for line in differences)}", file=sys.stderr)
+
     executables = []
     for platform in platforms:
         name = f"greet-{version}-{platform['name']}"
@@ -224,16 +241,22 @@ def main():
             packages.append(("deb", platform["debian"], version, name, platform["name"]))
     if packages:
         apt_repo.add(os.path.join(dist, "apt"), [os.path.join(dist, path) for _, _, _, path, _ in packages])
+    # The Debian source package, beside them in the pool, whatever platforms
+    # are configured: it builds any architecture of the table.
+    debian_sources = debian_source.build(tarball, version, mtime, os.path.join(dist, "apt", apt_repo.POOL),
+                                         arguments.stage)
 
     # The RPM packages, in the dnf and zypper repository; a few rpmbuilds at
     # once, each in a folder of its own.
     rpm_platforms = [platform for platform in platforms if platform["rpm"]]
     rpm_packages = os.path.join(dist, "rpm", rpm_repo.PACKAGES)
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
-        built = pool.map(lambda platform: rpm.build(platform["binary"], arguments.manual, version, platform["rpm"],
+        built = pool.map(lambda platform: rpm.build(platform["binary"], version, platform["rpm"], tarball,
                                                     rpm_packages, mtime, url), rpm_platforms)
+        source_rpm = pool.submit(rpm.build_source, version, tarball, rpm_packages, mtime, url)
         for platform, path in zip(rpm_platforms, built):
             packages.append(("rpm", platform["rpm"], f"{version}-1", os.path.relpath(path, dist), platform["name"]))
+        source_rpm = source_rpm.result()
     repositories.make(dist, mtime, url, gpg_key)
 
     layout = os.path.join(arguments.stage, "image")
@@ -245,8 +268,11 @@ def main():
     with open(os.path.join(layout, "index.json")) as f:
         index_digest = json.load(f)["manifests"][0]["digest"]
 
+    sources = [("tarball", version, os.path.relpath(tarball, dist)),
+               ("deb", debian_source.debian_version(version), os.path.relpath(debian_sources[-1], dist)),
+               ("rpm", f"{version}-1", os.path.relpath(source_rpm, dist))]
     sbom.write(os.path.join(dist, f"greet-{version}.spdx.json"), dist, version, mtime, url, executables, packages,
-               f"greet-{version}-oci.tar")
+               f"greet-{version}-oci.tar", sources)
     write_sums(dist)
     if signing_key:
         sign(dist, signing_key, gpg_key, version)

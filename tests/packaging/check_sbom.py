@@ -12,11 +12,15 @@
 - each relationship (clause 11): a type SPDX names, between elements the
   document has;
 - every executable, Debian package, RPM package and the image tar of the
-  folder is described once, by a file that exists with that sha256, and the
-  document DESCRIBES each;
+  folder, and its sources (the tarball, the Debian source package's .dsc,
+  the source RPM), is described once, by a file that exists with that
+  sha256, and the document DESCRIBES each;
 - each package and the image CONTAINS the executables they hold: the
   package's /usr/bin/greet, and a file of the image's layers, have the
-  executable's sha256.
+  executable's sha256;
+- every executable is GENERATED_FROM the tarball, and each source package
+  CONTAINS it: the .dsc names it, by its sha256, as its orig tarball, and
+  the source RPM holds it.
 
 Usage: check_sbom.py DIST VERSION EPOCH
 """
@@ -70,6 +74,23 @@ def executable_in_rpm(path):
     archive = subprocess.run(["rpm2cpio", path], check=True, stdout=subprocess.PIPE).stdout
     return subprocess.run(["cpio", "-i", "--quiet", "--to-stdout", "./usr/bin/greet"], input=archive, check=True,
                           stdout=subprocess.PIPE).stdout
+
+
+def tarball_in_dsc(path):
+    """The sha256 the .dsc gives its orig tarball."""
+    with open(path) as f:
+        text = f.read()
+    found = re.findall(r"^ ([0-9a-f]{64}) [0-9]+ \S+\.orig\.tar\.gz$", text.split("Checksums-Sha256:", 1)[-1],
+                       re.MULTILINE)
+    if len(found) != 1:
+        fail(f"{path} names not one orig tarball by its sha256: {text}")
+    return found[0]
+
+
+def tarball_in_source_rpm(path):
+    archive = subprocess.run(["rpm2cpio", path], check=True, stdout=subprocess.PIPE).stdout
+    return sha256(subprocess.run(["cpio", "-i", "--quiet", "--to-stdout", "*.tar.gz"], input=archive, check=True,
+                                 stdout=subprocess.PIPE).stdout)
 
 
 def files_in_image(path):
@@ -144,11 +165,15 @@ def main():
     released = sorted(
         [os.path.basename(path) for path in glob.glob(os.path.join(dist, f"greet-{version}-*"))]
         + [os.path.basename(path) for path in glob.glob(os.path.join(dist, "*.deb"))]
-        + [os.path.relpath(path, dist) for path in glob.glob(os.path.join(dist, "rpm", "packages", "*.rpm"))])
+        + [os.path.relpath(path, dist) for path in glob.glob(os.path.join(dist, "rpm", "packages", "*.rpm"))]
+        + [os.path.relpath(path, dist) for path in glob.glob(os.path.join(dist, "apt", "pool", "**", "*.dsc"),
+                                                             recursive=True)]
+        + [f"greet-{version}.tar.gz"])
     if described != released:
         fail(f"the document describes {described}; the release holds {released}")
 
     contains = {}
+    generated_from = {}
     describes = set()
     for relationship in document.get("relationships", []):
         kind = relationship.get("relationshipType")
@@ -162,18 +187,30 @@ def main():
             describes.add(target)
         if kind == "CONTAINS":
             contains.setdefault(source, set()).add(target)
+        if kind == "GENERATED_FROM":
+            generated_from.setdefault(source, set()).add(target)
     if describes != set(packages):
         fail(f"the document DESCRIBES {sorted(describes)}, not all of {sorted(packages)}")
 
     def checksum(identifier):
         return next(c["checksumValue"] for c in packages[identifier]["checksums"] if c["algorithm"] == "SHA256")
 
+    tarball = next((i for i, p in packages.items() if p["packageFileName"] == f"greet-{version}.tar.gz"), None)
+    if tarball is None or packages[tarball]["primaryPackagePurpose"] != "SOURCE":
+        fail(f"the tarball greet-{version}.tar.gz is not described as SOURCE")
     checked = 0
     for identifier, package in packages.items():
         path = os.path.join(dist, package["packageFileName"])
         name = package["packageFileName"]
         inside = {checksum(target) for target in contains.get(identifier, set())}
-        if name.endswith(".deb") or name.endswith(".rpm"):
+        if package["primaryPackagePurpose"] == "APPLICATION" and generated_from.get(identifier) != {tarball}:
+            fail(f"{name} is GENERATED_FROM {sorted(generated_from.get(identifier, []))}, not the tarball")
+        if name.endswith(".dsc") or name.endswith(".src.rpm"):
+            held = tarball_in_dsc(path) if name.endswith(".dsc") else tarball_in_source_rpm(path)
+            if package["primaryPackagePurpose"] != "SOURCE" or inside != {held} or held != checksum(tarball):
+                fail(f"{name} holds the tarball of sha256 {held}, and CONTAINS {sorted(inside)}")
+            checked += 1
+        elif name.endswith(".deb") or name.endswith(".rpm"):
             held = sha256(executable_in_deb(path) if name.endswith(".deb") else executable_in_rpm(path))
             if inside != {held}:
                 fail(f"{name} holds the executable of sha256 {held}, and CONTAINS {sorted(inside)}")
@@ -184,7 +221,8 @@ def main():
                 fail(f"{name} CONTAINS {sorted(inside)}, which are not every executable, each in its layers")
             checked += 1
     print(f"{os.path.basename(dist)}/greet-{version}.spdx.json: SPDX 2.3, {len(packages)} packages, each the release's "
-          f"file of that sha256; {checked} of them CONTAIN the executables they hold")
+          f"file of that sha256; {checked} of them CONTAIN the executables or the tarball they hold; every "
+          f"executable is GENERATED_FROM the tarball")
 
 
 if __name__ == "__main__":

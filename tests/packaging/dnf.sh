@@ -108,7 +108,7 @@ echo "the README's set-up, typed, installed greet $version-1, checking the metad
     "signatures; dnf asked for the signer's key once; greet printed the line; rpm -V passes"
 
 next=$(awk -F. -v OFS=. '{ $NF = $NF + 1; print }' <<< "$version")
-SOURCE_DATE_EPOCH=$(date +%s) python3 "$source_dir/release/rpm.py" "$native" "$source_dir/man/greet.1" "$next" x86_64 \
+SOURCE_DATE_EPOCH=$(date +%s) python3 "$source_dir/release/rpm.py" "$native" "$next" x86_64 \
     "$scratch/next" --url "$url" > /dev/null
 publish "$www" --add "$scratch/next/greet-$next-1.x86_64.rpm"
 # As a person does who knows of the release: dnf would otherwise go on with

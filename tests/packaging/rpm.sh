@@ -1,9 +1,11 @@
 # Each RPM package of the release. The release folder has one for each
-# configured platform with an rpm architecture, and nothing else (no
-# debuginfo package). Each holds /usr/bin/greet, the platform's executable
+# configured platform with an rpm architecture, and the source package,
+# and nothing else (no debuginfo package). Each holds /usr/bin/greet, the platform's executable
 # byte for byte, mode 0755 and root's; the manual page as gzip -9n writes
 # it; the licence in /usr/share/licenses/greet/; nothing else (no build-id
-# links). Its build time is SOURCE_DATE_EPOCH. Signed as a release signs them
+# links). Its build time is SOURCE_DATE_EPOCH. The source package holds the
+# spec and the release's tarball, byte for byte, and nothing else. Signed as
+# a release signs them
 # (release/repositories.py, with a throwaway key that a private rpm database
 # trusts), rpmlint with release/rpm/rpmlint.toml reports nothing; without it,
 # rpmlint reports what each of its filters lets pass, so that none is stale.
@@ -32,6 +34,7 @@ for platform in "$@"; do
     [ -n "$arch" ] && expected+=("greet-$version-1.$arch.rpm")
 done
 [ ${#expected[@]} -gt 0 ] || unavailable "no configured platform has an rpm architecture"
+expected+=("greet-$version-1.src.rpm")
 present=$(cd "$packages" && ls | LC_ALL=C sort | tr '\n' ' ')
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort | tr '\n' ' ')
 [ "$present" = "$wanted" ] || fail "rpm/packages holds $present; the configured platforms make $wanted"
@@ -57,7 +60,16 @@ for platform in "$@"; do
     cmp -s "$root/usr/share/licenses/greet/LICENSE" "$source_dir/LICENSE" || fail "$arch: the licence is not LICENSE"
     rm -rf "$root"
 done
-echo "${#expected[@]} package(s), each holding its platform's executable, the page gzipped and the licence, built at $epoch"
+echo "$((${#expected[@]} - 1)) package(s), each holding its platform's executable, the page gzipped and the licence, built at $epoch"
+source_package=$packages/greet-$version-1.src.rpm
+listed=$(rpm -qp --nosignature --qf '[%{FILENAMES}\n]' "$source_package" | LC_ALL=C sort | tr '\n' ' ')
+[ "$listed" = "greet-$version.tar.gz greet.spec " ] || fail "the source package holds $listed"
+mkdir "$scratch/source"
+rpm2cpio "$source_package" | (cd "$scratch/source" && cpio -idm --quiet) || fail "the source package: rpm2cpio | cpio fails"
+cmp -s "$scratch/source/greet-$version.tar.gz" "$build/dist/greet-$version.tar.gz" ||
+    fail "the source package's tarball is not the release's greet-$version.tar.gz"
+cmp -s "$scratch/source/greet.spec" "$source_dir/release/rpm/greet.spec" || fail "the source package's spec is not release/rpm/greet.spec"
+echo "the source package holds the release's tarball and the spec"
 
 # rpmlint, on the packages as a release with a key signs them, the key in
 # the test's rpm database.
@@ -72,7 +84,7 @@ report=$(timeout 120 rpmlint -c "$config" "$scratch"/www/rpm/packages/*.rpm 2>&1
     fail "rpmlint: $report"
 grep -q " 0 errors, 0 warnings, 0 badness;" <<< "$report" || fail "rpmlint: $report"
 echo "rpmlint, with release/rpm/rpmlint.toml: nothing to report in ${#expected[@]} signed package(s)"
-report=$(timeout 120 rpmlint "$scratch/www/rpm/packages/${expected[0]}" 2>&1 || true)
+report=$(timeout 120 rpmlint "$scratch"/www/rpm/packages/*.rpm 2>&1 || true)
 while read -r filter; do
     grep -qE -- "$filter" <<< "$report" || fail "rpmlint.toml filters \"$filter\", which rpmlint no longer reports: $report"
 done < <(python3 -c 'import sys, tomllib
