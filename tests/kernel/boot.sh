@@ -12,11 +12,13 @@
 #   console shows the line and then the kernel's report that init exited
 #   with status 0 (exitcode=0x00000000).
 #
-# CACHE/NAME holds the kernel that fetch.sh or build.sh left. qemu is stopped
-# once the console shows the boot's last line, whether or not the guest
-# would end by itself (sparc64's firmware, after the kernel's panic, boots
-# it again, for ever). A missing qemu-system program, cpio or kernel skips
-# (77), or fails where GREET_REQUIRE_TOOLS=1.
+# CACHE/NAME holds the kernel that fetch.sh or build.sh left, and
+# CACHE/firmware/FIRMWARE the firmware that firmware.sh built, where the
+# row's firmware column names one. qemu is stopped once the console shows
+# the boot's last line, whether or not the guest would end by itself
+# (sparc64's firmware, after the kernel's panic, boots it again, for ever).
+# A missing qemu-system program, cpio, kernel or firmware skips (77), or
+# fails where GREET_REQUIRE_TOOLS=1.
 set -uo pipefail
 mode=$1 table=$2 cache=$3 name=$4 work=$5 greet=$6 init=$7 register=${8:-}
 log=$work/console.log
@@ -40,12 +42,14 @@ row=$(grep -v '^#' "$table" | awk -F'|' -v a="$name" '{ k = $1; gsub(/ /, "", k)
 [ -n "$row" ] || fail "$table has no row for $name"
 cell() { echo "$row" | awk -F'|' -v n="$1" '{ gsub(/^ +| +$/, "", $n); if ($n != "-") print $n }'; }
 qemu=$(cell 6) qemu_package=$(cell 7) machine=$(cell 8) cpu=$(cell 9) console=$(cell 10) options=$(cell 11)
-append=$(cell 12)
+append=$(cell 12) firmware=$(cell 13)
 
 command -v "$qemu" >/dev/null || missing "$qemu is not installed (apt-get install $qemu_package)"
 command -v cpio >/dev/null || missing "cpio is not installed (apt-get install cpio)"
 [ -s "$cache/$name/kernel" ] ||
     missing "no kernel for $name in $cache (kernel/fetch/$name or kernel/build/$name makes it)"
+[ -z "$firmware" ] || [ -s "$cache/firmware/$firmware/firmware" ] ||
+    missing "no firmware $firmware in $cache (kernel/firmware/$firmware makes it)"
 
 # The initial ramdisk, as the kernel unpacks it over its own, which already
 # holds /dev/console.
@@ -75,6 +79,7 @@ esac
 deadline=${GREET_KERNEL_DEADLINE:-60}
 command=("$qemu" -M "$machine")
 [ -z "$cpu" ] || command+=(-cpu "$cpu")
+[ -z "$firmware" ] || command+=(-bios "$cache/firmware/$firmware/firmware")
 # The table's options are a list of words, split here as the shell splits.
 command+=(-m 512 -smp 1 -nic none -nographic -no-reboot $options
     -kernel "$cache/$name/kernel" -initrd "$work/initramfs.cpio"

@@ -2,21 +2,22 @@
 # fail as expected (machinery/expect.sh checks the status and the reason): a
 # guest that never ends fails by boot.sh's deadline, well before CTest's
 # timeout; a missing qemu-system program fails where GREET_REQUIRE_TOOLS=1
-# (and skips where not); a case the boot reported failed, a case it never
+# (and skips where not), and so does a missing firmware; a case the boot reported failed, a case it never
 # reported and a wrong line on the terminal each fail their case test. (Each
 # register fixture's own proof, kernel/<platform>/register-fails-under-qemu-user,
 # is in tests.cmake.)
 set(machinery ${kernel_dir}/machinery)
 set(machinery_work ${PROJECT_BINARY_DIR}/kernel/machinery)
 # A table and a cache of stand-ins: the "hang" kernel boots on a qemu that
-# waits for ever, the "absent" one needs a qemu that is not installed, and
-# the "no-line" one reports an init's exit with status 0 with no line before
-# it.
+# waits for ever, the "absent" one needs a qemu that is not installed, the
+# "no-line" one reports an init's exit with status 0 with no line before
+# it, and the "unbuilt" one needs a firmware that the cache lacks.
 file(WRITE ${machinery_work}/kernels.table
-     "hang    | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | - | -\n"
-     "absent  | - | - | - | - | greet-no-such-qemu-system | greet-no-such-package | - | - | ttyS0 | - | -\n"
-     "no-line | - | - | - | - | ${machinery}/no-line.sh     | - | - | - | ttyS0 | - | -\n")
-foreach(name hang absent no-line)
+     "hang    | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | - | - | -\n"
+     "absent  | - | - | - | - | greet-no-such-qemu-system | greet-no-such-package | - | - | ttyS0 | - | - | -\n"
+     "no-line | - | - | - | - | ${machinery}/no-line.sh     | - | - | - | ttyS0 | - | - | -\n"
+     "unbuilt | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | - | - | greet-no-such-firmware\n")
+foreach(name hang absent no-line unbuilt)
     file(WRITE ${machinery_work}/cache/${name}/kernel "not a kernel\n")
     file(WRITE ${machinery_work}/cache/${name}/version "0\n")
 endforeach()
@@ -41,6 +42,10 @@ add_test(NAME kernel/machinery/case-not-reported
 add_test(NAME kernel/machinery/terminal-wrong-line
          COMMAND ${expect} 1 "^FAIL: the console showed, between the reports: Hello, World[?]$"
                  bash ${kernel_dir}/case.sh ${machinery}/console.log terminal)
+add_test(NAME kernel/machinery/missing-firmware-fails
+         COMMAND ${expect} 1 "^FAIL: no firmware greet-no-such-firmware in .*GREET_REQUIRE_TOOLS=1"
+                 ${CMAKE_COMMAND} -E env GREET_REQUIRE_TOOLS=1
+                 bash ${kernel_dir}/boot.sh init ${stand_ins} unbuilt ${machinery_work}/unbuilt ${any_file} ${any_file})
 # An init that exits 0 without its line fails as-init, after the two boots
 # more that a line lost by the kernel is given.
 add_test(NAME kernel/machinery/as-init-without-line-fails

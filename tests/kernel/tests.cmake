@@ -6,6 +6,8 @@
 #                                once into the cache, for the builds
 #   kernel/build/<kernel>        builds a kernel from it once into the cache
 #                                (a fixture for the boots)
+#   kernel/firmware/<firmware>   builds the firmware a kernel's row names once
+#                                into the cache (a fixture for its boots)
 #   kernel/<platform>/boot       boots the case table, a fixture for
 #   kernel/<platform>/<case>     each case of the harness, read from its console
 #   kernel/<platform>/as-init    boots the program itself as the kernel's /init
@@ -22,7 +24,8 @@ set(kernel_cases_source ${kernel_dir}/init/cases.cpp)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kernel_table} ${kernel_cases_source})
 
 # The kernels table's rows: each name, and for each its release, source
-# package and build column (empty for a fetched kernel).
+# package, build column (empty for a fetched kernel), qemu's package and
+# firmware (empty for qemu's own).
 file(STRINGS ${kernel_table} kernel_rows REGEX "^[^#]")
 set(kernel_names)
 foreach(row IN LISTS kernel_rows)
@@ -32,9 +35,13 @@ foreach(row IN LISTS kernel_rows)
     list(GET cells 1 kernel_${name}_release)
     list(GET cells 3 kernel_${name}_package)
     list(GET cells 4 kernel_${name}_build)
-    if(kernel_${name}_build STREQUAL "-")
-        set(kernel_${name}_build "")
-    endif()
+    list(GET cells 6 kernel_${name}_qpackage)
+    list(GET cells 12 kernel_${name}_firmware)
+    foreach(column build firmware)
+        if(kernel_${name}_${column} STREQUAL "-")
+            set(kernel_${name}_${column} "")
+        endif()
+    endforeach()
     list(APPEND kernel_names ${name})
 endforeach()
 
@@ -103,6 +110,22 @@ foreach(platform IN LISTS GREET_PLATFORM_LIST)
                 FIXTURES_REQUIRED kernel-source FIXTURES_SETUP kernel-${kernel} ${kernel_build_properties})
         endif()
     endif()
+    # The firmware, built by the platform's own C compiler as its kernel is,
+    # from the source of the qemu that boots it; a build of a few seconds,
+    # after a fetch of the source.
+    set(firmware ${kernel_${kernel}_firmware})
+    set(boot_fixtures kernel-${kernel})
+    if(firmware)
+        list(APPEND boot_fixtures kernel-firmware-${firmware})
+        if(NOT TEST kernel/firmware/${firmware})
+            string(REGEX REPLACE "g\\+\\+$" "gcc" cc "${GREET_PLATFORM_${platform}_CXX}")
+            add_test(NAME kernel/firmware/${firmware}
+                     COMMAND bash ${kernel_dir}/firmware.sh ${GREET_KERNEL_CACHE} ${firmware}
+                             ${kernel_${kernel}_qpackage} ${cc})
+            set_tests_properties(kernel/firmware/${firmware} PROPERTIES
+                FIXTURES_SETUP kernel-firmware-${firmware} SKIP_RETURN_CODE 77 TIMEOUT 900 COST 5000)
+        endif()
+    endif()
 
     # The program and its fixtures, as the platform's build made them.
     greet_kernel_register_source(${platform} register_source)
@@ -126,7 +149,7 @@ foreach(platform IN LISTS GREET_PLATFORM_LIST)
     add_test(NAME kernel/${platform}/boot COMMAND ${boot} cases ${where} ${work}/cases ${programs})
     add_test(NAME kernel/${platform}/as-init COMMAND ${boot} init ${where} ${work}/init ${programs})
     set_tests_properties(kernel/${platform}/boot kernel/${platform}/as-init PROPERTIES
-        FIXTURES_REQUIRED kernel-${kernel} ${kernel_boot_properties})
+        FIXTURES_REQUIRED "${boot_fixtures}" ${kernel_boot_properties})
     set_tests_properties(kernel/${platform}/boot PROPERTIES FIXTURES_SETUP kernel-${platform}-boot)
 
     # The register fixture, run under qemu-user instead of a kernel on
