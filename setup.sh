@@ -91,8 +91,8 @@ if [ "$level" = test ]; then
     command -v python3 >/dev/null || packages+=(python3)
     command -v clang-format >/dev/null || packages+=(clang-format)
     command -v clang-tidy >/dev/null || packages+=(clang-tidy)
-    # The tracked files, which CI's clang-format checks and the quick start's
-    # test copies.
+    # The tracked files, which CI's clang-format checks, the quick start's
+    # test copies and the release's source tarball holds.
     command -v git >/dev/null || packages+=(git)
     # The release: the licence check, the packages and their check, the signature,
     # the manual page as man reads it, and containerd for the image tar.

@@ -4,7 +4,10 @@
 # (apt.sh), with man-db to read the manual page and no curl, which the
 # README's set-up brings itself; minimal, a new machine's, as
 # `mmdebstrap --variant=apt` makes it, Debian's essential packages and apt
-# and nothing else, where the README's first command runs (quick_start.sh).
+# and nothing else, where the README's first command runs (quick_start.sh);
+# buildd, a Debian build machine's, as `mmdebstrap --variant=buildd` makes
+# it (as sbuild's chroots are), the essential packages, apt and
+# build-essential, where the source package is built (apt_source.sh).
 # Sets root_options, root_suite and root_mirror (mmdebstrap's arguments but
 # the output), root_recipe (them with mmdebstrap's version), root_key (the
 # recipe's digest), root_folder and root_tar. Without mmdebstrap, the suite
@@ -12,6 +15,7 @@
 case ${root_name:=apt} in
     apt) root_options="--mode=root --variant=apt --include=man-db" ;;
     minimal) root_options="--mode=root --variant=apt" ;;
+    buildd) root_options="--mode=root --variant=buildd" ;;
     *) fail "no Debian root is named $root_name" ;;
 esac
 root_suite=bookworm
