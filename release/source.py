@@ -20,6 +20,7 @@ tarball that a build of the unpacked tarball makes is the tarball itself.
 import argparse
 import io
 import os
+import shutil
 import subprocess
 import sys
 import tarfile
@@ -121,6 +122,9 @@ def write(target, source, version, mtime, leave_out=()):
     """Writes the tarball of SOURCE to TARGET; returns what of the work tree
     differs from HEAD, which the tarball leaves out (empty where SOURCE is no
     git work tree)."""
+    if os.path.exists(os.path.join(source, ".git")) and not shutil.which("git"):
+        raise SystemExit(f"{source} is a git work tree, whose commit the tarball holds, and git is not installed: "
+                         "apt-get install git")
     if is_work_tree(source):
         files = files_from_git(source)
         differences = differences_from_head(source)

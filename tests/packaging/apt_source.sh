@@ -17,17 +17,20 @@
 # package that apt-get source fetched but what its overrides explain, each
 # with its reason. apt-get source refuses an orig tarball with one file
 # changed, with its own message.
-# Usage: apt_source.sh SOURCE_DIR CXX_COMPILER VERSION CACHE
+# Usage: apt_source.sh SOURCE_DIR VERSION CACHE
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 source "$(dirname "$0")/repository.sh"
 source "$(dirname "$0")/readme.sh"
 source "$(dirname "$0")/source_release.sh"
 source_dir=$1
-compiler=$2
-version=$3
-cache=$4
-for tool in mmdebstrap chroot unshare git python3 curl lintian dpkg-source apt-ftparchive rpmbuild createrepo_c \
+version=$2
+# The release's executables are g++'s, which debian/rules and the spec build
+# with (the checksum table's rows of Debian 12's g++), whatever compiler this
+# build is configured with.
+compiler=g++
+cache=$3
+for tool in mmdebstrap chroot unshare git g++ python3 curl lintian dpkg-source apt-ftparchive rpmbuild createrepo_c \
     aarch64-linux-gnu-g++; do
     command -v "$tool" > /dev/null || unavailable "$tool is not installed"
 done

@@ -13,7 +13,7 @@
 # of the packages that the spec's BuildRequires name, which Debian's packages
 # bring: docs/release.md's lines leave them unchecked (--nodeps), as the
 # test does.
-# Usage: srpm.sh SOURCE_DIR CXX_COMPILER VERSION
+# Usage: srpm.sh SOURCE_DIR VERSION
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 source "$(dirname "$0")/repository.sh"
@@ -23,10 +23,13 @@ source "$(dirname "$0")/machine.sh"
 source "$(dirname "$0")/readme.sh"
 source "$(dirname "$0")/source_release.sh"
 source_dir=$1
-compiler=$2
-version=$3
+version=$2
+# The release's executables are g++'s, which debian/rules and the spec build
+# with (the checksum table's rows of Debian 12's g++), whatever compiler this
+# build is configured with.
+compiler=g++
 [ "$(id -u)" = 0 ] || unavailable "the rebuild runs in a machine of the test's own, a copy of this one, which only root can make"
-for tool in rpm rpmbuild rpmsign rpm2cpio cpio createrepo_c dnf curl git python3 dpkg-deb apt-ftparchive dpkg-source \
+for tool in rpm rpmbuild rpmsign rpm2cpio cpio createrepo_c dnf curl git g++ python3 dpkg-deb apt-ftparchive dpkg-source \
     unshare; do
     command -v "$tool" > /dev/null || unavailable "$tool is not installed"
 done
