@@ -96,14 +96,29 @@ echo "docs/release.md's set-up: apt-get build-dep installed $(grep -c '^Setting 
 
 # lintian, on the source package as apt-get source fetched it: no tag but
 # the overridden ones, each shown with the comment that explains it.
-report=$(cd "$root/usr/src" && timeout 120 lintian --fail-on none --show-overrides -I "greet_$version-1.dsc" 2>&1) ||
-    fail "lintian: $report"
-tags=$(grep -E '^[EWI]: ' <<< "$report" || true)
+lintian_of() {
+    report=$(cd "$1" && timeout 120 lintian --fail-on none --show-overrides -I "greet_$version-1.dsc" 2>&1) ||
+        fail "lintian: $report"
+    tags=$(grep -E '^[EWI]: ' <<< "$report" || true)
+    # lintian shows an override's comment as N: lines just before it, for
+    # each tag it overrides.
+    unexplained=$(awk '/^O: / && previous !~ /^N: / { print } { previous = $0 }' <<< "$report")
+    overridden=$(grep -c '^O: ' <<< "$report" || true)
+}
+lintian_of "$root/usr/src"
 [ -z "$tags" ] || fail "lintian reports, of the source package: $tags"
-unexplained=$(awk '/^O: / && previous !~ /^[NO]: / { print } { previous = $0 }' <<< "$report")
-overridden=$(grep -c '^O: ' <<< "$report" || true)
 [ -z "$unexplained" ] && [ "$overridden" -gt 0 ] || fail "lintian shows overrides with no reason: $report"
 echo "lintian: nothing of the source package but $overridden overridden tag(s), each with its reason"
+# The check finds an override without its reason: the same source package,
+# its overrides' comments taken away.
+mkdir "$scratch/bare"
+cp "$root/usr/src/greet_$version"[.-]* "$scratch/bare/"
+(cd "$scratch/bare" && dpkg-source -x "greet_$version-1.dsc" tree && sed -i '/^#/d' tree/debian/source/lintian-overrides &&
+    rm "greet_$version-1.dsc" "greet_$version-1.debian.tar.xz" && dpkg-source -b tree) > "$scratch/bare.log" 2>&1 ||
+    fail "the source package without its overrides' comments: $(cat "$scratch/bare.log")"
+lintian_of "$scratch/bare"
+[ "$(wc -l <<< "$unexplained")" = "$overridden" ] || fail "the check finds not every override without a reason in: $report"
+echo "without the overrides' comments, the check finds $(wc -l <<< "$unexplained") override(s) with no reason"
 
 # The builds, each of the architecture's own lines, offline; each package is
 # the release's.
