@@ -17,11 +17,14 @@ command -v createrepo_c > /dev/null || unavailable "createrepo_c is not installe
 # The release is never signed here, whatever keys the environment names.
 export GREET_SIGNING_KEY= GREET_GPG_KEY=
 
+# The sources as they are, without any build folder or repository, taken
+# once, so that both builds have the same ones while the tree changes (a
+# source folder that is no git work tree is the release's tarball whole).
+tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf "$scratch/sources.tar" .
 build_in() {
     local sources=$scratch/$1 build=$scratch/$2
     mkdir -p "$sources"
-    # The sources as they are, without any build folder or repository.
-    tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$sources" -xf -
+    tar -C "$sources" -xf "$scratch/sources.tar"
     cmake -S "$sources" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" \
           "-DGREET_PLATFORMS=$platforms" -DGREET_TESTS=OFF -DGREET_BENCH=OFF > /dev/null
     cmake --build "$build" -j "$(nproc)" --target greet image dist > /dev/null
