@@ -15,12 +15,16 @@
 
 clone_source() {
     command -v git > /dev/null || unavailable "git is not installed"
-    # The tree may be another user's, as when root runs a user's build.
-    git -c safe.directory='*' -C "$source_dir" rev-parse --verify --quiet HEAD > /dev/null ||
+    # The tree may be another user's, as when root runs a user's build: git
+    # takes it as safe where a configuration of the user's own says so,
+    # which for the clone's upload-pack is the global one, the test's here.
+    printf '[safe]\n\tdirectory = *\n' > "$scratch/gitconfig"
+    export GIT_CONFIG_GLOBAL=$scratch/gitconfig
+    git -C "$source_dir" rev-parse --verify --quiet HEAD > /dev/null ||
         unavailable "$source_dir is not a git work tree with a commit, whose tree the tarball holds"
     clone=$scratch/$1/greet
     mkdir -p "$(dirname "$clone")"
-    timeout 60 git -c safe.directory='*' clone --quiet --no-local "$source_dir" "$clone" 2> "$scratch/clone.log" ||
+    timeout 60 git clone --quiet --no-local "$source_dir" "$clone" 2> "$scratch/clone.log" ||
         fail "git clone $source_dir: $(cat "$scratch/clone.log")"
 }
 
