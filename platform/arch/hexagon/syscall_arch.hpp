@@ -6,9 +6,17 @@
 // `trap0(#1)` with the call number in r6 and the arguments in r0 to r5; the
 // result comes back in r0, already in the form platform/syscall.hpp
 // promises. The kernel restores every other general register and the
-// control registers on the way out (arch/hexagon/kernel/vm_entry.S), so
-// nothing else is clobbered. No constraint letter names these registers, so
-// each value is pinned to its register by a register variable.
+// control registers on the way out (arch/hexagon/kernel/vm_entry.S), save
+// one case: where a signal with no handler interrupted a call, do_signal
+// (arch/hexagon/kernel/signal.c) makes it again, with r6 set to the call's
+// own number, or, for a call that answered ERESTART_RESTARTBLOCK, to
+// restart_syscall's, which r6 then still holds when the call comes back. r6
+// is only an input here, so the compiler may take it to hold the call's
+// number still; that holds for every call the program makes, since none
+// answers ERESTART_RESTARTBLOCK (the sleeps with a timeout do: nanosleep,
+// poll with one), and ppoll with no timeout answers ERESTARTNOHAND. No
+// constraint letter names these registers, so each value is pinned to its
+// register by a register variable.
 
 namespace platform::sys {
 

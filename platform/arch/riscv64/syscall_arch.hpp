@@ -4,9 +4,19 @@
 //
 // The kernel's RISC-V convention: `ecall` with the call number in a7 and the
 // arguments in a0 to a5; the result comes back in a0, already in the form
-// platform/syscall.hpp promises, and every other register is preserved. No
-// constraint letter names these registers, so each value is pinned to its
-// register by a register variable.
+// platform/syscall.hpp promises. The kernel restores every other register on
+// the way out (arch/riscv/kernel/entry.S saves all 31), save one case: a
+// call that answers ERESTART_RESTARTBLOCK where a signal with no handler
+// interrupted it is made again as restart_syscall, whose number the kernel
+// puts in a7 (arch/riscv/kernel/signal.c, do_signal), and a7 comes back
+// holding that number. a7 is only an input here, so the compiler may take
+// it to hold the call's number still; that holds for every call the
+// program and the real-kernel harness make, since none answers
+// ERESTART_RESTARTBLOCK (the sleeps with a timeout do: nanosleep, poll with
+// one). ppoll with no timeout answers ERESTARTNOHAND, and the kernel goes
+// back to the ecall with a7 as it was. No constraint letter names these
+// registers, so each value is pinned to its register by a register
+// variable.
 
 namespace platform::sys {
 

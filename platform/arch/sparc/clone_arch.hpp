@@ -12,6 +12,11 @@
 // branch whose delay slot, which the annul bit (,a) cancels when the branch
 // is not taken, does it. The flags go in o0, and o1 to o4, the stack and the
 // thread IDs and pointer, are zero.
+//
+// As in syscall_arch.hpp, the instruction right before the trap sets g1,
+// so that a clone the kernel replays from there is made again: clone
+// answers ERESTARTNOINTR where a signal is pending as it copies the process
+// (kernel/fork.c, copy_process).
 
 #include <asm/unistd.h>
 
@@ -19,22 +24,22 @@ namespace platform::sys {
 
 inline long clone_process(unsigned long flags)
 {
-    register long g1 asm("g1") = __NR_clone;
     register long o0 asm("o0") = static_cast<long>(flags);
     register long o1 asm("o1") = 0;
     register long o2 asm("o2") = 0;
     register long o3 asm("o3") = 0;
     register long o4 asm("o4") = 0;
-    asm volatile("ta 0x10\n\t"
+    asm volatile("mov %[number], %%g1\n\t"
+                 "ta 0x10\n\t"
                  "bcs,a 1f\n\t"
                  " neg %%o0\n\t"
                  "cmp %%o1, 0\n\t"
                  "bne,a 1f\n\t"
                  " mov 0, %%o0\n"
                  "1:"
-                 : "+r"(g1), "+r"(o0), "+r"(o1)
-                 : "r"(o2), "r"(o3), "r"(o4)
-                 : "cc", "memory");
+                 : "+r"(o0), "+r"(o1)
+                 : [number] "i"(__NR_clone), "r"(o2), "r"(o3), "r"(o4)
+                 : "g1", "cc", "memory");
     return o0;
 }
 

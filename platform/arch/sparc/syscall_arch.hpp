@@ -13,133 +13,152 @@
 // first branch skips the rest (its delay slot holds nothing); with it set,
 // the second branch is taken only for a positive o0, and its delay slot,
 // which the annul bit (,a) cancels when the branch is not taken, negates it.
-// A code the kernel left already negated is taken as it is, as
-// platform/syscall.hpp's contract has it.
+// ret_sys_call negates every failure before it sets the carry, so o0 is
+// then always positive; the test costs one instruction, and keeps
+// platform/syscall.hpp's contract even for a negative code that a tracer
+// might leave with the carry set.
 //
-// The kernel may change g1 (it puts the restart call's number there when it
-// restarts an interrupted call), o1 (the second result of the calls that
-// have one) and the condition codes. The floating-point registers are
-// listed too, as the C library's own system calls list them: nothing here
-// keeps a value in them, so it costs nothing. The other o registers come
-// back as they went in.
+// The instruction right before `ta` sets g1 to the number, so that a call
+// the kernel replays makes the same call again. When a signal with no
+// handler (a stop, and the continue after it) interrupts a call that
+// answers ERESTARTNOHAND, ERESTARTSYS or ERESTARTNOINTR, do_signal in
+// arch/sparc/kernel/signal_32.c (do_signal32 in signal32.c, for a 32-bit
+// process under the 64-bit kernel) restores o0 and moves pc and npc back 4
+// bytes, then falls through into the case of ERESTART_RESTARTBLOCK, which
+// sets g1 to __NR_restart_syscall and moves them back 4 more: the process
+// goes on at the instruction before `ta`. Were that any other instruction,
+// it would run twice and the trap would make restart_syscall, which
+// answers such a call with EINTR. Here it is the mov, which puts the number
+// back in g1 from an immediate or from a register the kernel leaves as it
+// was: not g1 itself, which is clobbered, nor g6, where the kernel keeps o0
+// meanwhile and which the compiler reserves; o0, which the number may share
+// with the first argument, is restored before the replay. A call the
+// kernel restarts by restart_syscall alone (ERESTART_RESTARTBLOCK) goes
+// back to `ta` itself.
+//
+// The kernel may change g1 (the restart call's number, as above), o1 (the
+// second result of the calls that have one) and the condition codes. The
+// floating-point registers are listed too, as the C library's own system
+// calls list them: nothing here keeps a value in them, so it costs
+// nothing. The other o registers come back as they went in.
 
 namespace platform::sys {
 
 // The clobbers every call shares, besides the registers it loads.
 #define GREET_SPARC_SYSCALL_CLOBBERS                                                               \
-    "cc", "memory", "f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11",      \
-        "f12", "f13", "f14", "f15", "f16", "f17", "f18", "f19", "f20", "f21", "f22", "f23", "f24", \
-        "f25", "f26", "f27", "f28", "f29", "f30", "f31"
+    "g1", "cc", "memory", "f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10",       \
+        "f11", "f12", "f13", "f14", "f15", "f16", "f17", "f18", "f19", "f20", "f21", "f22", "f23", \
+        "f24", "f25", "f26", "f27", "f28", "f29", "f30", "f31"
 
 inline long call(long number)
 {
-    register long g1 asm("g1") = number;
     // Only an output: the system call writes it.
     register long o0 asm("o0");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("ta 0x10\n\t"
+    asm volatile("mov %[number], %%g1\n\t"
+                 "ta 0x10\n\t"
                  "bcc 1f\n\t"
                  " nop\n\t"
                  "cmp %%o0, 0\n\t"
                  "bg,a 1f\n\t"
                  " neg %%o0\n"
                  "1:"
-                 : "+r"(g1), "=r"(o0)
-                 :
+                 : "=r"(o0)
+                 : [number] "rI"(number)
                  : "o1", GREET_SPARC_SYSCALL_CLOBBERS);
     return o0;
 }
 
 inline long call(long number, long a1)
 {
-    register long g1 asm("g1") = number;
     register long o0 asm("o0") = a1;
-    asm volatile("ta 0x10\n\t"
+    asm volatile("mov %[number], %%g1\n\t"
+                 "ta 0x10\n\t"
                  "bcc 1f\n\t"
                  " nop\n\t"
                  "cmp %%o0, 0\n\t"
                  "bg,a 1f\n\t"
                  " neg %%o0\n"
                  "1:"
-                 : "+r"(g1), "+r"(o0)
-                 :
+                 : "+r"(o0)
+                 : [number] "rI"(number)
                  : "o1", GREET_SPARC_SYSCALL_CLOBBERS);
     return o0;
 }
 
 inline long call(long number, long a1, long a2)
 {
-    register long g1 asm("g1") = number;
     register long o0 asm("o0") = a1;
     register long o1 asm("o1") = a2;
-    asm volatile("ta 0x10\n\t"
+    asm volatile("mov %[number], %%g1\n\t"
+                 "ta 0x10\n\t"
                  "bcc 1f\n\t"
                  " nop\n\t"
                  "cmp %%o0, 0\n\t"
                  "bg,a 1f\n\t"
                  " neg %%o0\n"
                  "1:"
-                 : "+r"(g1), "+r"(o0), "+r"(o1)
-                 :
+                 : "+r"(o0), "+r"(o1)
+                 : [number] "rI"(number)
                  : GREET_SPARC_SYSCALL_CLOBBERS);
     return o0;
 }
 
 inline long call(long number, long a1, long a2, long a3)
 {
-    register long g1 asm("g1") = number;
     register long o0 asm("o0") = a1;
     register long o1 asm("o1") = a2;
     register long o2 asm("o2") = a3;
-    asm volatile("ta 0x10\n\t"
+    asm volatile("mov %[number], %%g1\n\t"
+                 "ta 0x10\n\t"
                  "bcc 1f\n\t"
                  " nop\n\t"
                  "cmp %%o0, 0\n\t"
                  "bg,a 1f\n\t"
                  " neg %%o0\n"
                  "1:"
-                 : "+r"(g1), "+r"(o0), "+r"(o1)
-                 : "r"(o2)
+                 : "+r"(o0), "+r"(o1)
+                 : [number] "rI"(number), "r"(o2)
                  : GREET_SPARC_SYSCALL_CLOBBERS);
     return o0;
 }
 
 inline long call(long number, long a1, long a2, long a3, long a4)
 {
-    register long g1 asm("g1") = number;
     register long o0 asm("o0") = a1;
     register long o1 asm("o1") = a2;
     register long o2 asm("o2") = a3;
     register long o3 asm("o3") = a4;
-    asm volatile("ta 0x10\n\t"
+    asm volatile("mov %[number], %%g1\n\t"
+                 "ta 0x10\n\t"
                  "bcc 1f\n\t"
                  " nop\n\t"
                  "cmp %%o0, 0\n\t"
                  "bg,a 1f\n\t"
                  " neg %%o0\n"
                  "1:"
-                 : "+r"(g1), "+r"(o0), "+r"(o1)
-                 : "r"(o2), "r"(o3)
+                 : "+r"(o0), "+r"(o1)
+                 : [number] "rI"(number), "r"(o2), "r"(o3)
                  : GREET_SPARC_SYSCALL_CLOBBERS);
     return o0;
 }
 
 inline long call(long number, long a1, long a2, long a3, long a4, long a5)
 {
-    register long g1 asm("g1") = number;
     register long o0 asm("o0") = a1;
     register long o1 asm("o1") = a2;
     register long o2 asm("o2") = a3;
     register long o3 asm("o3") = a4;
     register long o4 asm("o4") = a5;
-    asm volatile("ta 0x10\n\t"
+    asm volatile("mov %[number], %%g1\n\t"
+                 "ta 0x10\n\t"
                  "bcc 1f\n\t"
                  " nop\n\t"
                  "cmp %%o0, 0\n\t"
                  "bg,a 1f\n\t"
                  " neg %%o0\n"
                  "1:"
-                 : "+r"(g1), "+r"(o0), "+r"(o1)
-                 : "r"(o2), "r"(o3), "r"(o4)
+                 : "+r"(o0), "+r"(o1)
+                 : [number] "rI"(number), "r"(o2), "r"(o3), "r"(o4)
                  : GREET_SPARC_SYSCALL_CLOBBERS);
     return o0;
 }
