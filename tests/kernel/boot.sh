@@ -92,9 +92,12 @@ boot_once() {
     local qemu_pid=$!
     # Until qemu ends, or the last line has come out whole (its line feed
     # too: only the lines before the log's last line feed are read); then
-    # qemu, if it is still there, is stopped by its pid.
+    # qemu, if it is still there, is stopped by its pid. The lines are
+    # matched from a string, not through a pipe: under pipefail, a grep -q
+    # that stops at the first match would make head, still writing, die of
+    # SIGPIPE, and the whole test false.
     while kill -0 "$qemu_pid" 2>/dev/null; do
-        if head -n "$(wc -l <"$log")" "$log" | grep -aq "$last"; then
+        if grep -aq "$last" <<< "$(head -n "$(wc -l <"$log")" "$log")"; then
             kill "$qemu_pid" 2>/dev/null
             stopped=1
             break
@@ -146,7 +149,11 @@ cases)
     grep -aq 'greet-kernel: done$' "$log" || { tail -n 40 "$log"; fail "the case table did not finish"; }
     ;;
 init)
-    line_then_exit_0 || { tail -n 40 "$log"; fail "no line followed by exitcode=0x00000000"; }
+    line_then_exit_0 || {
+        tail -n 40 "$log"
+        reported=$(grep -ao -m 1 'exitcode=0x[0-9a-f]*' "$log")
+        fail "no line followed by exitcode=0x00000000${reported:+ (the kernel reported $reported)}"
+    }
     grep -a -m 1 'exitcode=' "$log"
     ;;
 esac

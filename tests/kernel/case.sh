@@ -20,7 +20,7 @@ if [ ! -e "$log" ]; then
     exit 77
 fi
 
-report=$(grep -ao "greet-kernel: $name \(ok\|FAIL.*\)\$" "$log" | head -n 1)
+report=$(grep -a -m 1 -o "greet-kernel: $name \(ok\|FAIL.*\)\$" "$log")
 if [ -z "$report" ]; then
     echo "FAIL: the boot did not report $name"
     exit 1

@@ -11,13 +11,15 @@ set(machinery_work ${PROJECT_BINARY_DIR}/kernel/machinery)
 # A table and a cache of stand-ins: the "hang" kernel boots on a qemu that
 # waits for ever, the "absent" one needs a qemu that is not installed, the
 # "no-line" one reports an init's exit with status 0 with no line before
-# it, and the "unbuilt" one needs a firmware that the cache lacks.
+# it, the "exit-1" one the line and then an init's exit with status 1, and
+# the "unbuilt" one needs a firmware that the cache lacks.
 file(WRITE ${machinery_work}/kernels.table
      "hang    | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | - | - | -\n"
      "absent  | - | - | - | - | greet-no-such-qemu-system | greet-no-such-package | - | - | ttyS0 | - | - | -\n"
      "no-line | - | - | - | - | ${machinery}/no-line.sh     | - | - | - | ttyS0 | - | - | -\n"
+     "exit-1  | - | - | - | - | ${machinery}/exit-1.sh      | - | - | - | ttyS0 | - | - | -\n"
      "unbuilt | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | - | - | greet-no-such-firmware\n")
-foreach(name hang absent no-line unbuilt)
+foreach(name hang absent no-line exit-1 unbuilt)
     file(WRITE ${machinery_work}/cache/${name}/kernel "not a kernel\n")
     file(WRITE ${machinery_work}/cache/${name}/version "0\n")
 endforeach()
@@ -49,8 +51,23 @@ add_test(NAME kernel/machinery/missing-firmware-fails
 # An init that exits 0 without its line fails as-init, after the two boots
 # more that a line lost by the kernel is given.
 add_test(NAME kernel/machinery/as-init-without-line-fails
-         COMMAND ${expect} 1 "^FAIL: no line followed by exitcode=0x00000000$"
+         COMMAND ${expect} 1 "^FAIL: no line followed by exitcode=0x00000000 [(]the kernel reported exitcode=0x00000000[)]$"
                  bash ${kernel_dir}/boot.sh init ${stand_ins} no-line ${machinery_work}/no-line ${any_file} ${any_file})
+# An init that writes the line and exits 1 fails as-init: only exit status 0
+# after the line passes.
+add_test(NAME kernel/machinery/as-init-exit-1-fails
+         COMMAND ${expect} 1 "^FAIL: no line followed by exitcode=0x00000000 [(]the kernel reported exitcode=0x00000100[)]$"
+                 bash ${kernel_dir}/boot.sh init ${stand_ins} exit-1 ${machinery_work}/exit-1 ${any_file} ${any_file})
+# expect.sh matches the whole output, however long: a command that prints a
+# matching line first and a hundred thousand after it passes. The same
+# match through a pipe into grep -q under pipefail is false
+# (early_reader.sh), which is how expect.sh once failed a register fixture's
+# proof that had printed the line it looked for.
+add_test(NAME kernel/machinery/expect-reads-a-long-output
+         COMMAND ${expect} 0 "^the line$" bash -c "echo 'the line'; seq 100000")
+add_test(NAME kernel/machinery/early-reader-under-pipefail-fails
+         COMMAND ${expect} 1 "^the pipeline is false [(]statuses 141 0[)], though its first line matches$"
+                 bash ${machinery}/early_reader.sh)
 # Without GREET_REQUIRE_TOOLS the missing qemu skips, by exit status 77.
 add_test(NAME kernel/machinery/missing-qemu-skips
          COMMAND ${expect} 77 "^SKIP: greet-no-such-qemu-system is not installed"
@@ -100,17 +117,26 @@ if(kernel_first_built)
 endif()
 
 set(boot_machinery kernel/machinery/hang-fails-by-deadline kernel/machinery/missing-qemu-fails
-    kernel/machinery/as-init-without-line-fails
+    kernel/machinery/as-init-without-line-fails kernel/machinery/as-init-exit-1-fails
+    kernel/machinery/expect-reads-a-long-output kernel/machinery/early-reader-under-pipefail-fails
     kernel/machinery/case-reported-failed kernel/machinery/case-not-reported
     kernel/machinery/terminal-wrong-line kernel/machinery/missing-qemu-skips)
 
 # The harness's own checks, on the machine that builds it: the native
 # harness, run as an ordinary process, runs the cases it is given on the
 # program it is given, on this machine's kernel. Stand-ins for greet that
-# write a wrong byte, write nothing, exit 1 or never end must each fail
-# their cases for that reason, the last by its deadline, in seconds; the
-# real program passes the same cases (all but those that need a PID
-# namespace, and so root, or a terminal).
+# write a wrong byte, write nothing, exit 1, exit 3 after the line, die of
+# SIGTERM or never end must each fail their cases for that reason, the last
+# by its deadline, in seconds; greet with a nop where its trap goes
+# (trap-nop) fails the case that refuses its exits, running on into its
+# entry code again until its deadline; the harness itself, where the
+# SIG_IGN it sets up for a program is refused (refuse_sigpipe_action, as a
+# broken rt_sigaction of the platform layer it shares with greet would
+# refuse it), fails that case for its set-up. The real program passes the
+# same cases (all but those that need a PID namespace, and so root, or a
+# terminal).
+add_executable(refuse_sigpipe_action ${machinery}/refuse_sigpipe_action.cpp)
+target_compile_options(refuse_sigpipe_action PRIVATE ${GREET_WARNINGS})
 set(harness $<TARGET_FILE:kernel-init>)
 add_test(NAME kernel/machinery/harness-wrong-byte
          COMMAND ${expect} 1 "^greet-kernel: file FAIL: wrote 14 bytes, \"Hello, World[?]\\\\n\"$"
@@ -121,6 +147,18 @@ add_test(NAME kernel/machinery/harness-nothing-written
 add_test(NAME kernel/machinery/harness-wrong-end
          COMMAND ${expect} 1 "^greet-kernel: broken-pipe FAIL: exit 1, not killed by signal [0-9]+$"
                  ${harness} /bin/false broken-pipe)
+add_test(NAME kernel/machinery/harness-wrong-status
+         COMMAND ${expect} 1 "^greet-kernel: pipe FAIL: exit 3, not exit 0$"
+                 ${harness} ${machinery}/wrong-status.sh pipe)
+add_test(NAME kernel/machinery/harness-wrong-signal
+         COMMAND ${expect} 1 "^greet-kernel: broken-pipe FAIL: killed by signal 15, not killed by signal 13$"
+                 ${harness} ${machinery}/terminated.sh broken-pipe)
+add_test(NAME kernel/machinery/harness-trap-nop-fails-exit-refused
+         COMMAND ${expect} 1 "^greet-kernel: exit-refused FAIL: no end within 5 s, not killed by signal 4$"
+                 ${harness} $<TARGET_FILE:trap-nop> exit-refused)
+add_test(NAME kernel/machinery/harness-set-up-refused
+         COMMAND ${expect} 1 "^greet-kernel: broken-pipe-ignored FAIL: set-up failed: rt_sigaction of SIGPIPE to SIG_IGN, error 1, not killed by signal 13$"
+                 $<TARGET_FILE:refuse_sigpipe_action> ${harness} $<TARGET_FILE:greet> broken-pipe-ignored)
 add_test(NAME kernel/machinery/harness-hang-fails-by-deadline
          COMMAND ${expect} 1 "^greet-kernel: pipe FAIL: no end within 5 s, not exit 0$"
                  ${harness} ${machinery}/hang.sh pipe)
@@ -130,9 +168,12 @@ add_test(NAME kernel/machinery/harness-restart-hang-fails-by-deadline
 add_test(NAME kernel/machinery/harness-passes-greet
          COMMAND ${expect} 0 "^greet-kernel: done$"
                  ${harness} $<TARGET_FILE:greet> pipe file devnull closed read-only dev-full
-                 broken-pipe broken-pipe-ignored broken-pipe-blocked restart continued-twenty-times)
+                 broken-pipe broken-pipe-ignored broken-pipe-blocked restart continued-twenty-times
+                 exit-refused)
 set(harness_machinery kernel/machinery/harness-wrong-byte kernel/machinery/harness-nothing-written
-    kernel/machinery/harness-wrong-end kernel/machinery/harness-hang-fails-by-deadline
+    kernel/machinery/harness-wrong-end kernel/machinery/harness-wrong-status
+    kernel/machinery/harness-wrong-signal kernel/machinery/harness-trap-nop-fails-exit-refused
+    kernel/machinery/harness-set-up-refused kernel/machinery/harness-hang-fails-by-deadline
     kernel/machinery/harness-restart-hang-fails-by-deadline kernel/machinery/harness-passes-greet)
 # Each in a folder of its own, where its cases make their files.
 foreach(test IN LISTS harness_machinery)

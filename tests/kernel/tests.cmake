@@ -162,8 +162,18 @@ foreach(platform IN LISTS GREET_PLATFORM_LIST)
         set_tests_properties(kernel/${platform}/register-fails-under-qemu-user PROPERTIES TIMEOUT 20)
     endif()
 
+    # Linux 6.1 has no seccomp filter for alpha, m68k or SPARC (their
+    # arch/*/Kconfig select no HAVE_ARCH_SECCOMP_FILTER): the harness's
+    # exit-refused case, which needs one, is not there on their kernels,
+    # all built here (ARCH, the build column's first word). Every other
+    # kernel filters: Debian's have SECCOMP_FILTER, and each built one's
+    # fragment asks for it.
+    string(REGEX REPLACE " .*" "" kernel_arch "${kernel_${kernel}_build}")
     foreach(name IN LISTS kernel_cases)
         if(name STREQUAL "register" AND NOT register_source)
+            continue()
+        endif()
+        if(name STREQUAL "exit-refused" AND kernel_arch MATCHES "^(alpha|m68k|sparc)$")
             continue()
         endif()
         add_test(NAME kernel/${platform}/${name}

@@ -11,6 +11,8 @@
 #include <asm/termbits.h>
 #include <asm/unistd.h>
 #include <cstddef>
+#include <linux/prctl.h>
+#include <linux/seccomp.h>
 
 namespace init {
 
@@ -46,6 +48,9 @@ void describe(Line& line, Outcome outcome)
     case Outcome::Kind::not_started:
         line.add("not started, error ").add(outcome.value);
         break;
+    case Outcome::Kind::set_up_failed:
+        line.add("set-up failed: ").add(text_of(outcome.step)).add(", error ").add(outcome.value);
+        break;
     }
 }
 
@@ -59,7 +64,8 @@ Verdict failed(std::string_view why, long error = 0)
     return verdict;
 }
 
-// Passes when the program ended as `want`.
+// Passes when the program ended as `want`: the same kind of end, and the
+// same exit status or signal.
 Verdict ended_as(Outcome got, Outcome want)
 {
     if (got.kind == want.kind && got.value == want.value) {
@@ -241,8 +247,11 @@ Verdict read_only(Programs const& programs)
     if (fd < 0) {
         return failed("cannot create expected", fd);
     }
-    sys::write(fd, greet_line.data(), static_cast<long>(greet_line.size()));
+    long const written = sys::write(fd, greet_line.data(), static_cast<long>(greet_line.size()));
     sys::close(fd);
+    if (written != static_cast<long>(greet_line.size())) {
+        return failed("cannot write expected", written < 0 ? written : 0);
+    }
     fd = sys::open_file("expected", O_RDONLY);
     if (fd < 0) {
         return failed("cannot open expected", fd);
@@ -277,6 +286,34 @@ Verdict pid_namespace(Programs const& programs)
 Verdict pid_namespace_broken_pipe(Programs const& programs)
 {
     return to_broken_pipe({programs.greet, 0, Sigpipe::at_default, true}, exit_status(2));
+}
+
+// The program's last resort: with exit_group and exit refused by a seccomp
+// filter, its trap must end it, by the signal that the same trap sends a
+// process of the harness's with every signal blocked, after the one line,
+// without starting again (the code past the trap is the entry point). Not
+// here where the kernel has no seccomp filter: a filter given as a null
+// pointer is refused with EFAULT where the kernel has filters, and EINVAL
+// where it has none (kernel/seccomp.c), as Linux 6.1 has none on alpha,
+// m68k and SPARC. tests.cmake has no test of the case for those kernels,
+// and a kernel that should filter and cannot fails its test for want of
+// the case's line.
+Verdict exit_refused(Programs const& programs)
+{
+    if (sys::call(__NR_prctl, PR_SET_SECCOMP, SECCOMP_MODE_FILTER, 0, 0, 0) == -EINVAL) {
+        return {Verdict::Kind::not_here, {}};
+    }
+    Start trap{programs.greet, console_output};
+    trap.trap = true;
+    Outcome const trapped = Child(trap).wait_until_ended();
+    if (trapped.kind != Outcome::Kind::killed) {
+        Verdict verdict = failed("the trap did not end a process with every signal blocked: ");
+        describe(verdict.why, trapped);
+        return verdict;
+    }
+    Start start{programs.greet, 0};
+    start.exit_refused = true;
+    return to_pipe(start, killed_by(trapped.value));
 }
 
 Verdict register_fixture(Programs const& programs)
@@ -427,8 +464,13 @@ Written drain(long fd, Child& child, long filled)
 // finds no room and it waits in ppoll. There it is stopped and continued,
 // `rounds` times, each time once it is back asleep in ppoll: the stop
 // interrupts the call, and as it is continued the kernel restarts it on its
-// own (each architecture in its own way, rewinding the program counter to
-// the system-call instruction and restoring the call's number). Each stop
+// own, each architecture in its own way. Most rewind the program counter to
+// the system-call instruction and restore the call's number (hppa runs
+// the branch's delay slot again, MIPS reloads v0 from its frame); the SPARC
+// kernels rewind to the instruction before `ta` and put restart_syscall's
+// number in g1, so the call is made again only because that instruction
+// sets g1 to its number (platform/arch/sparc/syscall_arch.hpp; the register
+// fixture shows the replay, tests/kernel/register/sparc_replay.hpp). Each stop
 // is what gives the SIGCONT after it something to do: a SIGCONT at its
 // default action that finds the process running or asleep is discarded
 // without waking it (kernel/signal.c, sig_task_ignored). Then the pipe is
@@ -544,6 +586,7 @@ bool run_cases(Programs const& p, Selection const& wanted)
         all;
     all = one(wanted, "restart", [&] { return restart(p); }) && all;
     all = one(wanted, "continued-twenty-times", [&] { return continued_twenty_times(p); }) && all;
+    all = one(wanted, "exit-refused", [&] { return exit_refused(p); }) && all;
     all = one(wanted, "register", [&] { return register_fixture(p); }) && all;
     return all;
 }

@@ -30,29 +30,43 @@ struct Start {
     Sigpipe sigpipe = Sigpipe::at_default;
     // Process 1 of a PID namespace of its own.
     bool own_pid_namespace = false;
+    // Under a seccomp filter that refuses exit_group and exit (EPERM), so
+    // that only the program's last resort, its trap, can end it.
+    bool exit_refused = false;
+    // In place of the program, the harness's own trap instruction (the
+    // platform layer's PLATFORM_TRAP, which the program's last resort is
+    // too), run with every signal blocked.
+    bool trap = false;
 };
 
 // How a program ended.
 struct Outcome {
-    enum class Kind { exited, killed, deadline, not_started };
+    enum class Kind { exited, killed, deadline, not_started, set_up_failed };
     Kind kind;
     // The exit status, the signal, or the errno value that kept it from
-    // starting.
+    // starting or that a step of its set-up answered.
     long value;
+    // The step of the set-up that failed.
+    char const* step = nullptr;
 };
 
-// SIGCHLD and SIGALRM blocked, as the harness keeps them from its start on.
-void block_child_signals();
+// SIGCHLD and SIGALRM blocked, as the harness keeps them from its start on;
+// the kernel's result.
+long block_child_signals();
 
 class Child {
 public:
-    // Starts the program and arms its deadline.
+    // Starts the program and arms its deadline. Each step of the new
+    // process's set-up (its standard output, its signal action and mask,
+    // its filter) is checked: where one fails, the process reports the step
+    // and the error to the harness on a pipe that its execve would have
+    // closed, and exits, and its outcome is that set_up_failed.
     explicit Child(Start const& start);
     Child(Child const&) = delete;
     Child& operator=(Child const&) = delete;
     Child(Child&&) = delete;
     Child& operator=(Child&&) = delete;
-    ~Child() = default;
+    ~Child();
 
     long pid() const { return pid_; }
     bool started() const { return pid_ > 0; }
@@ -72,8 +86,15 @@ private:
     // with `status` set, or for the deadline, at which the child is killed.
     News next_change(long options, int& status);
     void deadline_passed();
+    // The outcome of an end with wait status `status`, or the set-up failure
+    // that the process reported before it.
+    Outcome ended_with(int status);
+    void close_report();
 
-    long pid_;
+    long pid_ = -1;
+    // The read end of the pipe a failed set-up is reported on; -1 once
+    // closed.
+    long report_ = -1;
     bool ended_ = false;
     bool past_deadline_ = false;
     Outcome outcome_{Outcome::Kind::not_started, 0};

@@ -129,9 +129,11 @@ void main()
         }
         programs = {words[1], "register"};
     }
-    block_child_signals();
     // The kernel may have left a line of its own unfinished: start anew.
     Line{}.write();
+    if (long const error = block_child_signals(); error < 0) {
+        fail_setup("rt_sigprocmask of SIGCHLD and SIGALRM", error);
+    }
     bool const all_passed =
         run_cases(programs, boot ? Selection{} : Selection{words + 2, count - 2});
     report("done").write();

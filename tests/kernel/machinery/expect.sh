@@ -22,7 +22,10 @@ if [ "$status" != "$want" ]; then
     echo "EXPECTED: status $want, not $status"
     exit 1
 fi
-if ! printf '%s\n' "$output" | grep -Eq -- "$pattern"; then
+# Matched from a here-string, not a pipe: under pipefail, a grep -q that
+# stops at its first match can make printf, still writing the lines after
+# it, die of SIGPIPE, and the match false (kernel/machinery/early-reader-*).
+if ! grep -Eq -- "$pattern" <<< "$output"; then
     echo "EXPECTED: a line matching: $pattern"
     exit 1
 fi

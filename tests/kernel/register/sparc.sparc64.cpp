@@ -1,6 +1,9 @@
 // A fixture that tells the real sparc64 kernel, running a 32-bit SPARC
 // program in V8+ code, from qemu-user: it makes a call that fails and
-// reports whether the carry of the 64-bit condition codes, xcc, was set.
+// reports whether the carry of the 64-bit condition codes, xcc, was set;
+// and it counts, in the instruction right before the trap of a read, how
+// often that instruction runs while the read is interrupted by a stop and a
+// continue (sparc_replay.hpp).
 //
 // The 32-bit convention reports a failure by the carry of icc, the 32-bit
 // condition codes, which platform/arch/sparc's calls read. A 64-bit kernel
@@ -10,13 +13,17 @@
 // (qemu-sparc32plus) sets icc's alone, as the 32-bit kernel does. A call
 // that branched on xcc would pass on the kernel and break under qemu-user;
 // a clobber list that left the condition codes out would break on either.
-// It exits 0 when the call failed with xcc's carry set, as the kernel sets
-// it, and 1 when xcc's carry kept its value, clear. It is built for the
-// platforms of the sparc folder that the sparc64 kernel boots
-// (fixtures.cmake): the 32-bit kernel, like qemu-user, sets icc's carry
-// alone.
+// The kernel replays an interrupted call from the instruction before the
+// trap, which then runs twice (do_signal32, in signal32.c, as the 32-bit
+// kernel's signal_32.c does), where qemu-user restarts it at the trap. It
+// exits 0 when the call failed with xcc's carry set and the instruction ran
+// twice, as on the kernel, and 1 when xcc's carry kept its value, clear, or
+// the instruction ran once. It is built for the platforms of the sparc
+// folder that the sparc64 kernel boots (fixtures.cmake); sparc.cpp is the
+// 32-bit kernel's, which, like qemu-user, sets icc's carry alone.
 
 #include "report.hpp"
+#include "sparc_replay.hpp"
 
 #include "platform/entry.hpp"
 #include "platform/process.hpp"
@@ -27,6 +34,26 @@ namespace {
 
 constexpr unsigned long icc_carry = 0x01;
 constexpr unsigned long xcc_carry = 0x10;
+
+// read(fd, byte, 1), with o5 counting the runs of the instruction right
+// before the trap: icc's carry says the call failed, with the positive
+// errno value in o0.
+fixture::Counted counted_read(long fd, char* byte)
+{
+    register long g1 asm("g1") = __NR_read;
+    register long o0 asm("o0") = fd;
+    register long o1 asm("o1") = reinterpret_cast<long>(byte);
+    register long o2 asm("o2") = 1;
+    register long runs asm("o5") = 0;
+    long failed = 0;
+    asm volatile("add %[runs], 1, %[runs]\n\t"
+                 "ta 0x10\n\t"
+                 "addx %%g0, 0, %[failed]"
+                 : "+r"(g1), "+r"(o0), "+r"(o1), [runs] "+r"(runs), [failed] "=r"(failed)
+                 : "r"(o2)
+                 : "cc", "memory");
+    return {runs, failed != 0 ? -o0 : o0};
+}
 
 }  // namespace
 
@@ -48,6 +75,7 @@ void main()
         fixture::say("the call did not fail: icc's carry is clear\n");
         platform::exit_process(2);
     }
-    bool const changed = fixture::changed("xcc.C", "ta 0x10", 0, ccr & xcc_carry);
-    platform::exit_process(changed ? 0 : 1);
+    bool const carried = fixture::changed("xcc.C", "ta 0x10", 0, ccr & xcc_carry);
+    bool const replayed = fixture::replayed(fixture::read_through_a_stop(counted_read));
+    platform::exit_process(carried && replayed ? 0 : 1);
 }

@@ -1,6 +1,8 @@
 // A fixture that tells a real sparc64 kernel from qemu-user: it makes a call
 // that fails and reports whether the carry of the 32-bit condition codes,
-// icc, was set.
+// icc, was set; and it counts, in the instruction right before the trap of
+// a read, how often that instruction runs while the read is interrupted by
+// a stop and a continue (sparc_replay.hpp).
 //
 // The kernel reports a failure by the carry of the condition codes, with the
 // positive errno value in o0 (syscall(2)); platform/arch/sparc64's calls
@@ -9,12 +11,17 @@
 // TSTATE_XCARRY, in its saved state), where qemu-user sets xcc's alone. A
 // call that branched on icc would pass on the kernel and break under
 // qemu-user; a clobber list that left the condition codes out would break
-// on either. It exits 0 when the call failed with icc's carry set, as the
-// kernel sets it, and 1 when icc's carry kept its value, clear. Named for
-// the sparc64 kernel too, so that the 32-bit platforms, whose folders list
-// sparc64's after their own, do not take it for theirs (fixtures.cmake).
+// on either. The kernel replays an interrupted call from the instruction
+// before the trap, which then runs twice (do_signal, in signal_64.c), where
+// qemu-user restarts it at the trap. It exits 0 when the call failed with
+// icc's carry set and the instruction ran twice, as on the kernel, and 1
+// when icc's carry kept its value, clear, or the instruction ran once.
+// Named for the sparc64 kernel too, so that the 32-bit platforms, whose
+// folders list sparc64's after their own, do not take it for theirs
+// (fixtures.cmake).
 
 #include "report.hpp"
+#include "sparc_replay.hpp"
 
 #include "platform/entry.hpp"
 #include "platform/process.hpp"
@@ -25,6 +32,26 @@ namespace {
 
 constexpr unsigned long icc_carry = 0x01;
 constexpr unsigned long xcc_carry = 0x10;
+
+// read(fd, byte, 1), with o5 counting the runs of the instruction right
+// before the trap: xcc's carry says the call failed, with the positive
+// errno value in o0.
+fixture::Counted counted_read(long fd, char* byte)
+{
+    register long g1 asm("g1") = __NR_read;
+    register long o0 asm("o0") = fd;
+    register long o1 asm("o1") = reinterpret_cast<long>(byte);
+    register long o2 asm("o2") = 1;
+    register long runs asm("o5") = 0;
+    long failed = 0;
+    asm volatile("add %[runs], 1, %[runs]\n\t"
+                 "ta 0x6d\n\t"
+                 "movcs %%xcc, 1, %[failed]"
+                 : "+r"(g1), "+r"(o0), "+r"(o1), [runs] "+r"(runs), [failed] "+r"(failed)
+                 : "r"(o2)
+                 : "cc", "memory");
+    return {runs, failed != 0 ? -o0 : o0};
+}
 
 }  // namespace
 
@@ -46,6 +73,7 @@ void main()
         fixture::say("the call did not fail: xcc's carry is clear\n");
         platform::exit_process(2);
     }
-    bool const changed = fixture::changed("icc.C", "ta 0x6d", 0, ccr & icc_carry);
-    platform::exit_process(changed ? 0 : 1);
+    bool const carried = fixture::changed("icc.C", "ta 0x6d", 0, ccr & icc_carry);
+    bool const replayed = fixture::replayed(fixture::read_through_a_stop(counted_read));
+    platform::exit_process(carried && replayed ? 0 : 1);
 }
