@@ -1,8 +1,8 @@
 // The tests' own machinery, proven where it can fail silently: the status
 // checks against wait statuses whose meaning is known, the scratch folder,
-// and, as fixtures that must fail (registered to fail, in
-// tests/CMakeLists.txt), the deadline on a child that hangs and a failure
-// that prints gtest's own skip marker.
+// the deadline on a child that hangs (whose failure the test catches), and,
+// as a fixture that must fail (registered to fail, in tests/CMakeLists.txt),
+// a failure that prints gtest's own skip marker.
 
 #include "support/launch.hpp"
 #include "support/status.hpp"
@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <chrono>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -88,14 +90,23 @@ TEST(Scratch, FolderIsNewAndPrivate)
     EXPECT_EQ(status.st_uid, ::geteuid()) << folder;
 }
 
-// Must fail, within the deadline: a child that would sleep for 30 s is
-// killed after five and the test fails. Were the deadline endless, CTest's
-// timeout for this test would end it as timed out, which no expected failure
-// turns into a pass.
-TEST(MustFail, ChildThatSleepsIsKilledAtTheDeadline)
+// The deadline: a child that would sleep for 30 s is killed at five seconds,
+// within a second of it, and the test it runs in fails for that alone, with
+// the deadline's own failure (which this test catches, and requires, as the
+// one failure of the run). The five seconds are the suite's promise
+// (docs/testing.md), written here as a number: a deadline changed in
+// launch.hpp fails this test.
+TEST(Deadline, ChildThatSleepsIsKilledAtItAndFailsItsTest)
 {
-    Outcome const o = run_command({"/bin/sleep", "30"});
-    EXPECT_TRUE(killed_by(o.status, SIGKILL));
+    using namespace std::chrono;
+    auto const started = steady_clock::now();
+    Outcome o;
+    EXPECT_NONFATAL_FAILURE(o = run_command({"/bin/sleep", "30"}),
+                            "gave up after 5 s waiting for the program to exit");
+    auto const took = steady_clock::now() - started;
+    EXPECT_TRUE(killed_by(o.status, SIGKILL)) << describe(o.status);
+    EXPECT_GE(took, seconds(5));
+    EXPECT_LT(took, seconds(6)) << duration_cast<milliseconds>(took).count() << " ms";
 }
 
 // Must fail, and be reported as failed: gtest's skip marker in the output of

@@ -2,6 +2,8 @@
 
 #include "support/launch.hpp"
 #include "support/status.hpp"
+#include "support/target.hpp"
+#include "support/tools.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace greet_test;
 
@@ -123,9 +126,24 @@ TEST(Output, TerminalShowsTheLine)
 
 TEST(Output, DevNullTakesTheLine)
 {
-    Outcome const o = run_with_output("/dev/null", O_WRONLY);
-    EXPECT_TRUE(exited_with(o.status, 0));
-    EXPECT_EQ(o.err, "");
+    if (!target().emulated()) {
+        GREET_REQUIRE_TOOL(strace, "strace");
+    }
+    // Nothing can be read back from /dev/null, so the program's one write is
+    // watched instead: its 14 bytes to fd 1, all taken, as its result says.
+    int const null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(null, 0);
+    Traced const t = trace({.before_exec = output_to(null)});
+    ::close(null);
+    EXPECT_TRUE(exited_with(t.outcome.status, 0));
+    EXPECT_EQ(t.outcome.out, "");
+    EXPECT_EQ(t.outcome.err, "");
+    ASSERT_EQ(names(t.calls), (std::vector<std::string>{"write", "exit_group"})) << t.log;
+    Call const& write = t.calls[0];
+    ASSERT_EQ(write.args.size(), 3u) << write.line;
+    EXPECT_EQ(write.args[0], "1") << write.line;
+    EXPECT_EQ(write.args[2], "14") << write.line;
+    EXPECT_EQ(write.result, "14") << write.line;
 }
 
 }  // namespace
