@@ -97,7 +97,7 @@ policy_is() {
 }
 # Whether apt's log $1 has the line $2 (dpkg's lines under apt end in CR LF).
 said() {
-    tr -d '\r' < "$1" | grep -qxF -- "$2"
+    grep -qxF -- "$2" <<< "$(tr -d '\r' < "$1")"
 }
 # What apt printed in the log $1 when it fetched and unpacked greet VERSION
 # ($2) from this project's repository, over the version $3 where one is given.

@@ -52,7 +52,7 @@ publish() {
 }
 publish "$www"
 for package in "$www"/rpm/packages/*.rpm; do
-    rpm -qp --nosignature --qf '%{DSAHEADER:pgpsig}%{RSAHEADER:pgpsig}' "$package" | grep -qi "Key ID ${signer_key: -16}" ||
+    grep -qi "Key ID ${signer_key: -16}" <<< "$(rpm -qp --nosignature --qf '%{DSAHEADER:pgpsig}%{RSAHEADER:pgpsig}' "$package")" ||
         fail "$(basename "$package") is not signed by the throwaway key"
 done
 

@@ -53,11 +53,11 @@ configured_platforms() {
 # names itself as it was called (c++, g++-12, aarch64-linux-gnu-g++, ...),
 # it calls each g++.
 compiler_version() {
-    "$1" --version | head -n 1 | sed -E 's/^[^ ]*[gc]\+\+[^ ]* \(/g++ (/'
+    "$1" --version | sed -E -n '1 { s/^[^ ]*[gc]\+\+[^ ]* \(/g++ (/; p }'
 }
 
 # The first line of --version of the linker COMPILER runs, LINKER as
 # -print-prog-name takes it (ld, or ld.lld).
 linker_version() {
-    "$("$1" -print-prog-name="$2")" --version | head -n 1
+    "$("$1" -print-prog-name="$2")" --version | sed -n 1p
 }

@@ -137,7 +137,7 @@ throwaway_key() {
         fail "gpg cannot make a key: $(cat "$scratch/gpg.log")"
     # Done once here, gpg's check of its trust database says nothing later.
     gpg --homedir "$home" --batch --check-trustdb 2> /dev/null
-    fingerprint=$(gpg --homedir "$home" --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+    fingerprint=$(gpg --homedir "$home" --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" && !found { print $10; found = 1 }')
     [ -n "$fingerprint" ] || fail "gpg made no key in $home"
     pid=$(timeout 10 gpg-connect-agent --homedir "$home" --no-autostart 'getinfo pid' /bye | awk '$1 == "D" { print $2 }')
     if [ -n "$pid" ]; then
