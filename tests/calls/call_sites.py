@@ -523,7 +523,6 @@ class Hppa(Arch):
     number_reg = "r20"
     arg_reg = callee_arg_reg = "r26"
     destination = "last"
-    base = 16
     no_destination = re.compile(r"^(st|cmp|b|be|bv|add[a-z]*b|movb|nop|fst|fdc|fic)")
     delayed = re.compile(r"^(b|be|bv|bl|ble|cmpib|cmpb|movb|movib|addib|addb|bb)(,.*)?$")
 
@@ -706,9 +705,6 @@ class Hexagon(Arch):
                     for register in match.group(1).split(":"):
                         yield (register if register.startswith("r") else "r" + register), None
 
-    def immediate(self, mnemonic, operands):
-        return None
-
     def call(self, mnemonic, operands, address):
         for part in self.parts(mnemonic):
             match = re.fullmatch(r"(?:if \(.*\) )?call (0x[0-9a-f]+)", part)
@@ -819,7 +815,7 @@ def disassemble(objdump, path, arch):
         match = LINE.match(line)
         if not match:
             continue
-        chunks = [chunk for chunk in match.group(2).split("\t")]
+        chunks = match.group(2).split("\t")
         while chunks and not chunks[0].strip():
             chunks.pop(0)
         if not chunks:
