@@ -118,10 +118,13 @@ if [ "$level" = test ]; then
     command -v gpgconf >/dev/null || packages+=(gpgconf)
     command -v gpgv >/dev/null || packages+=(gpgv)
     # A platform built with a clang of its own (clang++-19) is analysed by that
-    # clang's clang-tidy, which knows its target.
+    # clang's clang-tidy, which knows its target, and its executable is read
+    # by that clang's llvm-objdump (llvm-19), where the exit calls' check
+    # looks for it.
     for compiler in $(table_column 5); do
         case $compiler in clang++-*)
-            command -v "clang-tidy-${compiler#clang++-}" >/dev/null || packages+=("clang-tidy-${compiler#clang++-}") ;;
+            command -v "clang-tidy-${compiler#clang++-}" >/dev/null || packages+=("clang-tidy-${compiler#clang++-}")
+            [ -x "/usr/lib/llvm-${compiler#clang++-}/bin/llvm-objdump" ] || packages+=("llvm-${compiler#clang++-}") ;;
         esac
     done
 fi
