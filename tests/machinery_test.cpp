@@ -7,10 +7,10 @@
 #include "support/launch.hpp"
 #include "support/status.hpp"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <chrono>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <string>

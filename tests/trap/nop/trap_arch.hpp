@@ -7,7 +7,7 @@
 // whatever code follows it, as the check must say.
 
 #define PLATFORM_TRAP() /* NOLINT(cppcoreguidelines-macro-usage): as the platform's own */ \
-    do {                                                                                \
-        asm volatile("nop");                                                            \
-        __builtin_unreachable();                                                        \
+    do {                                                                                   \
+        asm volatile("nop");                                                               \
+        __builtin_unreachable();                                                           \
     } while (false)
