@@ -137,6 +137,7 @@ set(boot_machinery kernel/machinery/hang-fails-by-deadline kernel/machinery/miss
 # terminal).
 add_executable(refuse_sigpipe_action ${machinery}/refuse_sigpipe_action.cpp)
 target_compile_options(refuse_sigpipe_action PRIVATE ${GREET_WARNINGS})
+target_include_directories(refuse_sigpipe_action PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 set(harness $<TARGET_FILE:kernel-init>)
 add_test(NAME kernel/machinery/harness-wrong-byte
          COMMAND ${expect} 1 "^greet-kernel: file FAIL: wrote 14 bytes, \"Hello, World[?]\\\\n\"$"

@@ -2,15 +2,15 @@
 // that fails getpid with EPERM and allows every other call, as a sandbox
 // that will not let a process learn its own pid does.
 
+#include "filtered_exec.hpp"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -29,15 +29,5 @@ int main(int argc, char** argv)
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    sock_fprog const filter{static_cast<unsigned short>(sizeof program / sizeof program[0]),
-                            program};
-    // Without new privileges, an unprivileged process may install a filter.
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) != 0) {
-        std::perror("refuse_getpid: seccomp");
-        return 127;
-    }
-    ::execvp(argv[1], argv + 1);
-    std::perror("refuse_getpid: execvp");
-    return 127;
+    return exec_filtered(program, argv, "refuse_getpid");
 }

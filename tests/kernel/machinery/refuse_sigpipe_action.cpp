@@ -6,6 +6,8 @@
 // it: its broken-pipe-ignored case must fail for that set-up, not pass as
 // the case of SIGPIPE at its default.
 
+#include "support/filtered_exec.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -13,9 +15,7 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -36,15 +36,5 @@ int main(int argc, char** argv)
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    sock_fprog const filter{static_cast<unsigned short>(sizeof program / sizeof program[0]),
-                            program};
-    // Without new privileges, an unprivileged process may install a filter.
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) != 0) {
-        std::perror("refuse_sigpipe_action: seccomp");
-        return 127;
-    }
-    ::execvp(argv[1], argv + 1);
-    std::perror("refuse_sigpipe_action: execvp");
-    return 127;
+    return exec_filtered(program, argv, "refuse_sigpipe_action");
 }
