@@ -2,15 +2,15 @@
 """Builds the RPM packages of the release with rpmbuild, from
 release/rpm/greet.spec and the release's tarball (source.py): the package of
 one platform's executable, for the architecture as rpm names it, and the
-source package, greet-VERSION-1.src.rpm, which holds the spec and the
+source package, greet-VERSION-1.src.rpm, which holds greet.spec and the
 tarball, and from which rpmbuild --rebuild makes the package of the machine's
 architecture again.
 
 The release does not build the executable twice: it defines
-greet_executable, the executable its build has made, which the spec's build
+greet_executable, the executable its build has made, which greet.spec's build
 step takes as it is; the manual page (gzipped as gzip -9n writes it, the same
-bytes as in the Debian package) and the licence come from the tarball. The
-spec runs nothing after its install step (its __spec_install_post is empty):
+bytes as in the Debian package) and the licence come from the tarball.
+greet.spec runs nothing after its install step (its __spec_install_post is empty):
 no brp script, so nothing strips the executable, and Debian's brp-compress, a
 bash script that its dash runs, has no chance to leave the page uncompressed
 with "read: Illegal option -d". No build-id links and no debuginfo package
@@ -18,7 +18,7 @@ are made, so /usr/bin/greet is the platform's executable byte for byte.
 
 Every byte is fixed: the build time is SOURCE_DATE_EPOCH, every file's time
 is clamped to it, the build host is a fixed name, every file is root's, the
-payload is gzip at level 9 (the spec says so itself, for a packager's
+payload is gzip at level 9 (greet.spec says so itself, for a packager's
 rebuild too), and rpmbuild works in a folder of its own with HOME there, so
 that no ~/.rpmmacros of the one who builds takes part. Its folder is under
 the system's temporary folder, as rpmbuild runs its scripts by paths it does
@@ -61,11 +61,11 @@ def _rpmbuild(mode, version, tarball, mtime, url, executable=None, architecture=
     os.makedirs(sources)
     # The source package holds both with their times, clamped to
     # SOURCE_DATE_EPOCH where they are newer: they are given that time.
-    spec = os.path.join(sources, os.path.basename(SPEC))
-    for original, copy in ((tarball, os.path.join(sources, source.file_name(version))), (SPEC, spec)):
+    recipe = os.path.join(sources, os.path.basename(SPEC))
+    for original, copy in ((tarball, os.path.join(sources, source.file_name(version))), (SPEC, recipe)):
         shutil.copyfile(original, copy)
         os.utime(copy, (mtime, mtime))
-    # The source package also holds the spec as rpmbuild expanded it, with
+    # The source package also holds greet.spec as rpmbuild expanded it, with
     # the folders it works in: for it they are named from the folder it runs
     # in, the same wherever that is.
     top = "." if mode == "-bs" else work
@@ -90,7 +90,7 @@ def _rpmbuild(mode, version, tarball, mtime, url, executable=None, architecture=
     for key, value in macros.items():
         command += ["--define", f"{key} {value}"]
     environment = dict(os.environ, SOURCE_DATE_EPOCH=str(mtime), HOME=work, LC_ALL="C")
-    result = subprocess.run(command + [spec], cwd=work, env=environment, stdout=subprocess.PIPE,
+    result = subprocess.run(command + [recipe], cwd=work, env=environment, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True)
     built = os.path.join(work, "out", file_name(version, architecture) if executable else source_file_name(version))
     if result.returncode != 0 or not os.path.exists(built):

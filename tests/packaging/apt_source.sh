@@ -25,7 +25,7 @@ source "$(dirname "$0")/readme.sh"
 source "$(dirname "$0")/source_release.sh"
 source_dir=$1
 version=$2
-# The release's executables are g++'s, which debian/rules and the spec build
+# The release's executables are g++'s, which debian/rules and greet.spec build
 # with (the checksum table's rows of Debian 12's g++), whatever compiler this
 # build is configured with.
 compiler=g++

@@ -3,8 +3,8 @@
 # and nothing else (no debuginfo package). Each holds /usr/bin/greet, the platform's executable
 # byte for byte, mode 0755 and root's; the manual page as gzip -9n writes
 # it; the licence in /usr/share/licenses/greet/; nothing else (no build-id
-# links). Its build time is SOURCE_DATE_EPOCH. The source package holds the
-# spec and the release's tarball, byte for byte, and nothing else. Signed as
+# links). Its build time is SOURCE_DATE_EPOCH. The source package holds
+# greet.spec and the release's tarball, byte for byte, and nothing else. Signed as
 # a release signs them
 # (release/repositories.py, with a throwaway key that a private rpm database
 # trusts), rpmlint with release/rpm/rpmlint.toml reports nothing; without it,
@@ -69,7 +69,7 @@ rpm2cpio "$source_package" | (cd "$scratch/source" && cpio -idm --quiet) || fail
 cmp -s "$scratch/source/greet-$version.tar.gz" "$build/dist/greet-$version.tar.gz" ||
     fail "the source package's tarball is not the release's greet-$version.tar.gz"
 cmp -s "$scratch/source/greet.spec" "$source_dir/release/rpm/greet.spec" || fail "the source package's spec is not release/rpm/greet.spec"
-echo "the source package holds the release's tarball and the spec"
+echo "the source package holds the release's tarball and greet.spec"
 
 # rpmlint, on the packages as a release with a key signs them, the key in
 # the test's rpm database.

@@ -10,7 +10,7 @@
 # in a network namespace of its own, where nothing answers. Each x86_64
 # package's /usr/bin/greet is the release's amd64 executable, byte for byte;
 # installed by rpm, it prints the line. rpm's database on Debian lists none
-# of the packages that the spec's BuildRequires name, which Debian's packages
+# of the packages that greet.spec's BuildRequires name, which Debian's packages
 # bring: docs/release.md's lines leave them unchecked (--nodeps), as the
 # test does.
 # Usage: srpm.sh SOURCE_DIR VERSION
@@ -24,7 +24,7 @@ source "$(dirname "$0")/readme.sh"
 source "$(dirname "$0")/source_release.sh"
 source_dir=$1
 version=$2
-# The release's executables are g++'s, which debian/rules and the spec build
+# The release's executables are g++'s, which debian/rules and greet.spec build
 # with (the checksum table's rows of Debian 12's g++), whatever compiler this
 # build is configured with.
 compiler=g++
