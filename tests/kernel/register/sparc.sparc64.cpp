@@ -23,6 +23,7 @@
 // 32-bit kernel's, which, like qemu-user, sets icc's carry alone.
 
 #include "report.hpp"
+#include "sparc32_read.hpp"
 #include "sparc_replay.hpp"
 
 #include "platform/entry.hpp"
@@ -34,26 +35,6 @@ namespace {
 
 constexpr unsigned long icc_carry = 0x01;
 constexpr unsigned long xcc_carry = 0x10;
-
-// read(fd, byte, 1), with o5 counting the runs of the instruction right
-// before the trap: icc's carry says the call failed, with the positive
-// errno value in o0.
-fixture::Counted counted_read(long fd, char* byte)
-{
-    register long g1 asm("g1") = __NR_read;
-    register long o0 asm("o0") = fd;
-    register long o1 asm("o1") = reinterpret_cast<long>(byte);
-    register long o2 asm("o2") = 1;
-    register long runs asm("o5") = 0;
-    long failed = 0;
-    asm volatile("add %[runs], 1, %[runs]\n\t"
-                 "ta 0x10\n\t"
-                 "addx %%g0, 0, %[failed]"
-                 : "+r"(g1), "+r"(o0), "+r"(o1), [runs] "+r"(runs), [failed] "=r"(failed)
-                 : "r"(o2)
-                 : "cc", "memory");
-    return {runs, failed != 0 ? -o0 : o0};
-}
 
 }  // namespace
 
@@ -76,6 +57,6 @@ void main()
         platform::exit_process(2);
     }
     bool const carried = fixture::changed("xcc.C", "ta 0x10", 0, ccr & xcc_carry);
-    bool const replayed = fixture::replayed(fixture::read_through_a_stop(counted_read));
+    bool const replayed = fixture::replayed(fixture::read_through_a_stop(fixture::counted_read));
     platform::exit_process(carried && replayed ? 0 : 1);
 }
