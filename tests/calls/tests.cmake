@@ -43,11 +43,4 @@ foreach(platform IN LISTS GREET_PLATFORM_LIST)
 endforeach()
 
 # `false` stands for a compiler that names no objdump.
-set(missing_objdump python3 ${calls_dir}/call_sites.py false $<TARGET_FILE:greet>)
-add_test(NAME CallSites.MissingObjdumpSkips
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/exit_status.sh 77 ${missing_objdump})
-add_test(NAME CallSites.MissingObjdumpFailsWhenToolsAreRequired
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/exit_status.sh 1 ${missing_objdump})
-set_tests_properties(CallSites.MissingObjdumpSkips PROPERTIES ENVIRONMENT GREET_REQUIRE_TOOLS=0 TIMEOUT 10)
-set_tests_properties(CallSites.MissingObjdumpFailsWhenToolsAreRequired
-                     PROPERTIES ENVIRONMENT GREET_REQUIRE_TOOLS=1 TIMEOUT 10)
+greet_missing_tool_tests(CallSites.MissingObjdump python3 ${calls_dir}/call_sites.py false $<TARGET_FILE:greet>)

@@ -34,12 +34,5 @@ endforeach()
 
 if(sh_first_binary)
     # `false` stands for a compiler that names no objdump.
-    set(missing_objdump python3 ${sh_dir}/t_bit.py false ${sh_first_binary})
-    add_test(NAME ShTBit.MissingObjdumpSkips
-             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/exit_status.sh 77 ${missing_objdump})
-    add_test(NAME ShTBit.MissingObjdumpFailsWhenToolsAreRequired
-             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/exit_status.sh 1 ${missing_objdump})
-    set_tests_properties(ShTBit.MissingObjdumpSkips PROPERTIES ENVIRONMENT GREET_REQUIRE_TOOLS=0 TIMEOUT 10)
-    set_tests_properties(ShTBit.MissingObjdumpFailsWhenToolsAreRequired
-                         PROPERTIES ENVIRONMENT GREET_REQUIRE_TOOLS=1 TIMEOUT 10)
+    greet_missing_tool_tests(ShTBit.MissingObjdump python3 ${sh_dir}/t_bit.py false ${sh_first_binary})
 endif()
