@@ -1,8 +1,9 @@
 # The machine and the terminal that the dnf and zypper tests type the
 # README's lines at (machine.sh, terminal.py), proven on a fixture that must
 # fail: a question with no answer fails within seconds, for that reason, the
-# one with an answer is answered, what the machine wrote is nowhere on the
-# host, and its namespace's holder and a process left running in it are
+# ones with an answer are answered, also one asked on /dev/tty that throws
+# away what was typed before it reads, what the machine wrote is nowhere on
+# the host, and its namespace's holder and a process left running in it are
 # stopped by their pids, the scratch folder removed. And readme_block gives
 # the README's block that has the line asked for, as printed.
 # Usage: machine_machinery.sh
@@ -44,5 +45,6 @@ for pid in $pids; do
 done
 [ ! -e /etc/greet-machine-fixture ] || fail "the fixture's machine wrote /etc/greet-machine-fixture on the host"
 [ ! -e "$folder" ] || fail "the fixture left $folder"
-echo "a question with no answer failed in 3 s, the one with an answer answered; nothing of the machine on the host;" \
+echo "a question with no answer failed in 3 s, those with an answer answered, also one that throws away early keys;" \
+    "nothing of the machine on the host;" \
     "its holder and the process left in it stopped; the scratch folder removed"
