@@ -186,7 +186,7 @@ Traced inject(Launch const& launch, std::vector<std::string> const& faults)
     std::string const log_path = temporary_path("strace.log");
     std::vector<std::string> tracer = strace_command(log_path);
     for (std::string const& fault : faults) {
-        tracer.insert(tracer.end(), {"-e", fault});
+        tracer.insert(tracer.end(), {"-e", "inject=" + fault});
     }
     Traced traced;
     traced.outcome = run(launch, tracer);

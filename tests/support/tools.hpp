@@ -38,11 +38,11 @@ struct Traced {
 // program's calls rather than the emulator's.
 Traced trace(Launch const& launch);
 
-// Runs `launch` under strace with `faults` (such as
-// "inject=write:error=EIO"), each passed as -e FAULT. Under emulation strace
-// watches the emulator, which makes the program's writes and waits as its
-// own, so the calls kept are those either way: writes to fd 1, waits on
-// fd 1, exit_group and exit.
+// Runs `launch` under strace with `faults` (such as "write:error=EIO"), each
+// injected as strace's -e inject=FAULT. Under emulation strace watches the
+// emulator, which makes the program's writes and waits as its own, so the
+// calls kept are those either way: writes to fd 1, waits on fd 1,
+// exit_group and exit.
 Traced inject(Launch const& launch, std::vector<std::string> const& faults);
 
 // The strace command that traces whatever it runs, with every process and
