@@ -4,6 +4,7 @@
 
 #include "platform/print.hpp"
 #include "platform/stream.hpp"
+#include "support/launch.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -22,20 +23,10 @@
 
 namespace {
 
+using greet_test::make_pipe;
+using greet_test::Pipe;
 using platform::Error;
 using platform::Stream;
-
-struct Pipe {
-    int read;
-    int write;
-};
-
-Pipe make_pipe(int flags = 0)
-{
-    int fds[2];
-    EXPECT_EQ(::pipe2(fds, O_CLOEXEC | flags), 0);
-    return {fds[0], fds[1]};
-}
 
 // Everything readable from `fd` until end of file, read in pieces of
 // `piece` bytes with a pause after each, so that the writer keeps finding
