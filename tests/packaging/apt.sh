@@ -3,8 +3,8 @@
 # and served over HTTP on 127.0.0.1; a throwaway Debian root, extracted from
 # the cache Packaging.AptRoot fills, runs apt in a chroot, with its own state,
 # /proc and /dev/pts. The root keeps Debian's own archive in its sources, as
-# every Debian machine does, and has no curl. In it, the README's set-up, run
-# as printed, brings what it uses and installs the package, which prints the
+# every Debian machine does, and has no curl. In it, docs/install.md's
+# set-up, run as printed, brings what it uses and installs the package, which prints the
 # line and whose manual page man reads; a 1.0.1 built here and added to the
 # repository by the same script is an upgrade; the older version stays
 # installable; a purge leaves nothing of the package. At each step apt names
@@ -118,16 +118,14 @@ files_of_root() {
 }
 files_of_root > "$scratch/pristine"
 
-# The README's set-up for apt, as printed, in the root, where nothing answers
-# to the name curl: a set-up that uses curl without bringing it fails here.
-awk '/^```sh$/ { block = ""; inside = 1; next }
-     /^```$/ { if (inside && block ~ /greet\.sources/) print block; inside = 0; next }
-     inside { block = block $0 "\n" }' "$source_dir/README.md" > "$scratch/setup.sh"
-[ -s "$scratch/setup.sh" ] || fail "README.md has no apt set-up (a sh block that writes greet.sources)"
-! in_root sh -c 'command -v curl' > /dev/null || fail "the root has curl before the README's set-up"
+# docs/install.md's set-up for apt, as printed, in the root, where nothing
+# answers to the name curl: a set-up that uses curl without bringing it fails
+# here.
+readme_block "$source_dir/docs/install.md" 'greet[.]sources' > "$scratch/setup.sh"
+! in_root sh -c 'command -v curl' > /dev/null || fail "the root has curl before docs/install.md's set-up"
 timeout 300 chroot "$root" env url="$url" sh -c "$(cat "$scratch/setup.sh")" < /dev/null > "$scratch/setup.log" 2>&1 ||
-    fail "the README's apt set-up failed: $(tail -n 20 "$scratch/setup.log")"
-[ "$(installed_version)" = "installed $version" ] || fail "after the README's set-up, greet is $(installed_version)"
+    fail "docs/install.md's apt set-up failed: $(tail -n 20 "$scratch/setup.log")"
+[ "$(installed_version)" = "installed $version" ] || fail "after docs/install.md's set-up, greet is $(installed_version)"
 unpacked "$scratch/setup.log" "$version"
 # apt reads Debian's archive: what the set-up brought from it, it names.
 grep -qxF "$(in_root dpkg-query -W -f '${Version}' curl) $root_mirror $root_suite/main amd64 Packages" <(origins curl) ||
@@ -139,7 +137,7 @@ deadline chroot "$root" greet > "$scratch/out" || status=$?
 cmp -s "$scratch/out" "$scratch/expected" || fail "greet wrote: $(od -c "$scratch/out")"
 page=$(in_root env MANPAGER=cat MANWIDTH=80 man greet 2>&1) || fail "man greet: $page"
 grep -q 'Hello, World!' <<< "$page" || fail "man greet does not show the line: $page"
-echo "the README's set-up brought curl from Debian's archive and installed greet $version from the signed repository, the only origin apt knows for greet; it printed the line; man read its page"
+echo "docs/install.md's set-up brought curl from Debian's archive and installed greet $version from the signed repository, the only origin apt knows for greet; it printed the line; man read its page"
 
 # 1.0.1: a package of the same executable, added beside 1.0.0 and signed
 # again, as a release adds to a published repository.

@@ -41,7 +41,7 @@ source "$(dirname "$0")/apt_recipe.sh"
 [ -s "$root_tar" ] || fail "no Debian root at $root_tar, which Packaging.BuilddRoot makes"
 notes=$source_dir/docs/release.md
 set_up=$(readme_block "$notes" 'Types: deb deb-src')
-build=$(readme_block "$notes" 'dpkg-buildpackage -b -uc -us\n$')
+build=$(readme_block "$notes" 'dpkg-buildpackage -b -uc -us$')
 cross_set_up=$(readme_block "$notes" 'add-architecture arm64')
 cross_build=$(readme_block "$notes" 'dpkg-buildpackage .*-a arm64')
 compare=$(grep -o '`sha256sum -c --ignore-missing SHA256SUMS`' "$notes" | sort -u | tr -d '`')

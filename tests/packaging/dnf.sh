@@ -2,14 +2,14 @@
 # with a throwaway key by the release's own script (release/repositories.py:
 # every package by rpmsign, repomd.xml as repomd.xml.asc) and served over
 # HTTP on 127.0.0.1. In a machine of the test's own, this one copy-on-write
-# (machine.sh), the README's lines for dnf are typed at a terminal as
+# (machine.sh), docs/install.md's lines for dnf are typed at a terminal as
 # printed, and what dnf asks is answered as a person does: yes, to the key it
 # shows, which must be the signer's, and to the installation. greet.repo then
 # checks the metadata's signature and every package's; greet installs,
 # prints the line and passes rpm -V; a 1.0.1 built here and added by the
 # same script is an upgrade; the older version stays installable by the
-# README's line for it; a removal leaves nothing of the package. The
-# README's lines, each in a machine of its own, refuse with dnf's own
+# docs/install.md's line for it; a removal leaves nothing of the package. The
+# docs/install.md's lines, each in a machine of its own, refuse with dnf's own
 # message: a changed .rpm, a metadata signature that is not the metadata's
 # (stale), a missing repomd.xml.asc, an unsigned .rpm. For every configured
 # platform with an rpm architecture, dnf list lists the package, and the file
@@ -19,6 +19,7 @@ source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 source "$(dirname "$0")/repository.sh"
 source "$(dirname "$0")/machine.sh"
+source "$(dirname "$0")/readme.sh"
 source_dir=$1
 build=$2
 version=$3
@@ -56,17 +57,16 @@ for package in "$www"/rpm/packages/*.rpm; do
         fail "$(basename "$package") is not signed by the throwaway key"
 done
 
-set_up=$(readme_block "$source_dir" '^dnf install ')
-[ -n "$set_up" ] || fail "README.md has no set-up for dnf (a sh block with a line dnf install)"
+set_up=$(readme_block "$source_dir/docs/install.md" '^dnf install ')
 # What dnf asks, the key and the transaction, a person answers yes.
 answers=('Is this ok \[y/N\]:' y)
-# A new machine, where the README's set-up is typed, with url set to $2, as
+# A new machine, where docs/install.md's set-up is typed, with url set to $2, as
 # a person sets it first; the terminal's transcript is $scratch/NAME.log.
 readme_set_up() {
     local name=$1 address=$2
     start_machine "$name"
     # Debian's dnf, unlike Fedora's, comes without the folder of its
-    # repositories, into which the README's curl writes.
+    # repositories, into which docs/install.md's curl writes.
     on_machine "$name" mkdir -p /etc/yum.repos.d
     status=0
     type_at "$name" "$scratch/$name.log" "url=$address"$'\n'"$set_up" "${answers[@]}" || status=$?
@@ -86,8 +86,8 @@ typed() {
 }
 
 readme_set_up main "$url"
-[ "$status" = 0 ] || fail "the README's set-up for dnf failed (exit status $status): $(tail -n 30 "$scratch/main.log")"
-[ "$(installed main)" = "$version-1" ] || fail "after the README's set-up, greet is $(installed main)"
+[ "$status" = 0 ] || fail "docs/install.md's set-up for dnf failed (exit status $status): $(tail -n 30 "$scratch/main.log")"
+[ "$(installed main)" = "$version-1" ] || fail "after docs/install.md's set-up, greet is $(installed main)"
 repo_file=$(on_machine main cat /etc/yum.repos.d/greet.repo)
 grep -qx 'gpgcheck=1' <<< "$repo_file" && grep -qx 'repo_gpgcheck=1' <<< "$repo_file" &&
     grep -qx "gpgkey=$url/rpm/RPM-GPG-KEY-greet" <<< "$repo_file" ||
@@ -104,7 +104,7 @@ deadline "${machine_command[@]}" greet > "$scratch/out" || status=$?
 [ "$status" = 0 ] || fail "greet: exit status $status (124: no end within 5 s)"
 cmp -s "$scratch/out" "$scratch/expected" || fail "greet wrote: $(od -c "$scratch/out")"
 verified=$(on_machine main rpm -V greet 2>&1) || fail "rpm -V greet: $verified"
-echo "the README's set-up, typed, installed greet $version-1, checking the metadata's and the package's" \
+echo "docs/install.md's set-up, typed, installed greet $version-1, checking the metadata's and the package's" \
     "signatures; dnf asked for the signer's key once; greet printed the line; rpm -V passes"
 
 next=$(awk -F. -v OFS=. '{ $NF = $NF + 1; print }' <<< "$version")
@@ -117,11 +117,11 @@ typed main 'dnf upgrade --refresh' upgrade
 [ "$(installed main)" = "$next-1" ] || fail "after dnf upgrade, greet is $(installed main)"
 deadline "${machine_command[@]}" greet | cmp -s - "$scratch/expected" || fail "greet $next does not print the line"
 verified=$(on_machine main rpm -V greet 2>&1) || fail "rpm -V greet $next: $verified"
-grep -qF "\`dnf install greet-$version\`" "$source_dir/README.md" ||
-    fail "README.md does not name dnf install greet-$version for the older version"
+grep -qF "\`dnf install greet-$version\`" "$source_dir/docs/install.md" ||
+    fail "docs/install.md does not name dnf install greet-$version for the older version"
 typed main "dnf install greet-$version" downgrade
 [ "$(installed main)" = "$version-1" ] || fail "after dnf install greet-$version, greet is $(installed main)"
-echo "dnf upgrade brought $next-1; dnf install greet-$version, as the README prints it, brought $version-1 back"
+echo "dnf upgrade brought $next-1; dnf install greet-$version, as docs/install.md prints it, brought $version-1 back"
 typed main 'dnf remove greet' remove
 [ "$(installed main)" = not-installed ] || fail "after dnf remove, greet is $(installed main)"
 # What the machine wrote, but the repository's file and rpm's and dnf's
@@ -153,7 +153,7 @@ echo "dnf lists the package of every configured rpm architecture, each holding i
 
 # The refusals. Each case serves a copy of the signed repository, changed,
 # at $url/CASE/rpm, with its own greet.repo, to a machine of its own, where
-# the README's set-up is typed with url=$url/CASE.
+# docs/install.md's set-up is typed with url=$url/CASE.
 
 # The case's metadata made again without a key, and so with no signature;
 # the key stays where greet.repo names it.
@@ -184,8 +184,8 @@ refused() {
     publish "$www/$case"
     eval "$change"
     readme_set_up "$case" "$url/$case"
-    [ "$status" != 0 ] || fail "$case: the README's set-up succeeded: $(cat "$scratch/$case.log")"
-    [ "$status" != 124 ] || fail "$case: the README's set-up did not end: $(tail -n 30 "$scratch/$case.log")"
+    [ "$status" != 0 ] || fail "$case: docs/install.md's set-up succeeded: $(cat "$scratch/$case.log")"
+    [ "$status" != 124 ] || fail "$case: docs/install.md's set-up did not end: $(tail -n 30 "$scratch/$case.log")"
     grep -qE -- "$message" "$scratch/$case.log" || fail "$case: dnf install said: $(cat "$scratch/$case.log")"
     [ "$(installed "$case")" = not-installed ] || fail "$case: greet is $(installed "$case")"
     echo "$case: dnf install refused: $(grep -m 1 -E -- "$message" "$scratch/$case.log")"

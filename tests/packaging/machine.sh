@@ -24,8 +24,6 @@
 #   machine_changes NAME         the files the machine has written, changed
 #                                or removed (as overlayfs's whiteouts), each
 #                                as its path there
-#   readme_block SOURCE_DIR ERE  the README's first sh block that has a line
-#                                matching ERE, as printed
 
 machine_pids=()
 machine_names=()
@@ -107,10 +105,4 @@ machine_changes() {
     pid=$(machine_pid "$1")
     nsenter --mount="/proc/$pid/ns/mnt" sh -c 'cd "$1" && find . ! -type d | cut -c2- | LC_ALL=C sort' \
         machine_changes "$scratch/machine-$1/layer/upper"
-}
-
-readme_block() {
-    awk -v pattern="$2" '/^```sh$/ { block = ""; found = 0; inside = 1; next }
-         /^```$/ { if (inside && found) { printf "%s", block; exit } inside = 0; next }
-         inside { block = block $0 "\n"; if ($0 ~ pattern) found = 1 }' "$1/README.md"
 }

@@ -1,23 +1,24 @@
 # The machine and the terminal that the dnf and zypper tests type the
-# README's lines at (machine.sh, terminal.py), proven on a fixture that must
-# fail: a question with no answer fails within seconds, for that reason, the
-# ones with an answer are answered, also one asked on /dev/tty that throws
+# lines of docs/install.md at (machine.sh, terminal.py), proven on a fixture
+# that must fail: a question with no answer fails within seconds, for that
+# reason, the ones with an answer are answered, also one asked on /dev/tty that throws
 # away what was typed before it reads, what the machine wrote is nowhere on
 # the host, and its namespace's holder and a process left running in it are
 # stopped by their pids, the scratch folder removed. And readme_block gives
-# the README's block that has the line asked for, as printed.
+# a document's one block that has the line asked for, as printed, and fails
+# where none has it or two have.
 # Usage: machine_machinery.sh
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 source "$(dirname "$0")/repository.sh"
 source "$(dirname "$0")/machine.sh"
+source "$(dirname "$0")/readme.sh"
 [ "$(id -u)" = 0 ] || unavailable "the machine mounts an overlay of this one's root, which needs root"
 for tool in python3 unshare nsenter chroot setsid; do
     command -v "$tool" > /dev/null || unavailable "$tool is not installed"
 done
 
-mkdir "$scratch/source"
-cat > "$scratch/source/README.md" <<'README'
+cat > "$scratch/blocks.md" <<'README'
 ```sh
 first --block
 ```
@@ -28,10 +29,15 @@ second "$url" \
     --block
 ```
 README
-[ "$(readme_block "$scratch/source" '^second ')" = "$(printf 'url=1\nsecond "$url" \\\n    --block')" ] ||
-    fail "readme_block gives: $(readme_block "$scratch/source" '^second ')"
-[ -z "$(readme_block "$scratch/source" '^third')" ] || fail "readme_block gives a block with no such line"
-echo "readme_block gives the block with the line asked for, as printed, and nothing where none has it"
+[ "$(readme_block "$scratch/blocks.md" '^second ')" = "$(printf 'url=1\nsecond "$url" \\\n    --block')" ] ||
+    fail "readme_block gives: $(readme_block "$scratch/blocks.md" '^second ')"
+for case in '^third|0' ' --block$|2'; do
+    pattern=${case%|*}
+    said=$( (readme_block "$scratch/blocks.md" "$pattern") 2>&1) && fail "readme_block /$pattern/ gives: $said"
+    wanted="FAIL: $scratch/blocks.md has ${case##*|} sh blocks with a line that matches /$pattern/, where one is wanted"
+    [ "$said" = "$wanted" ] || fail "readme_block /$pattern/ fails saying: $said"
+done
+echo "readme_block gives the one block with the line asked for, as printed, and fails where none has it or two have"
 
 status=0
 timeout 40 bash "$(dirname "$0")/machine_fixture.sh" "$scratch/report" > "$scratch/out" 2>&1 || status=$?

@@ -3,7 +3,7 @@
 # release's own script and served over HTTP on 127.0.0.1 with the tarball
 # beside it, as the release folder has it; a machine of the test's own, this
 # one copy-on-write (machine.sh), where rpm and Debian's g++, cmake and make
-# are. There the repository is set up by the README's lines for rpm's key and
+# are. There the repository is set up by docs/install.md's lines for rpm's key and
 # greet.repo, and dnf names the source RPM in the repository; docs/release.md's
 # lines, as printed, fetch it, show its signature by the signer's key, and
 # rebuild it; and rpmbuild -ta builds the tarball, as docs/release.md says,
@@ -18,8 +18,6 @@ source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 source "$(dirname "$0")/repository.sh"
 source "$(dirname "$0")/machine.sh"
-# After machine.sh, whose readme_block reads the README alone: this one
-# reads docs/release.md.
 source "$(dirname "$0")/readme.sh"
 source "$(dirname "$0")/source_release.sh"
 source_dir=$1
@@ -39,8 +37,8 @@ mkdir "$HOME"
 rebuild=$(readme_block "$source_dir/docs/release.md" 'rpmbuild --rebuild')
 grep -qF '`rpmbuild -ta --nodeps greet-'"$version"'.tar.gz`' "$source_dir/docs/release.md" ||
     fail "docs/release.md does not name rpmbuild -ta --nodeps greet-$version.tar.gz"
-key_lines=$(grep -E '^(rpm --import|curl .*greet\.repo)' <<< "$(readme_block "$source_dir/README.md" 'yum[.]repos[.]d/greet[.]repo')")
-[ "$(wc -l <<< "$key_lines")" = 2 ] || fail "the README's dnf set-up has not one rpm --import and one greet.repo line: $key_lines"
+key_lines=$(grep -E '^(rpm --import|curl .*greet\.repo)' <<< "$(readme_block "$source_dir/docs/install.md" 'yum[.]repos[.]d/greet[.]repo')")
+[ "$(wc -l <<< "$key_lines")" = 2 ] || fail "docs/install.md's dnf set-up has not one rpm --import and one greet.repo line: $key_lines"
 
 clone_source release
 build_release release amd64
@@ -56,7 +54,7 @@ GNUPGHOME=$signer_home GREET_GPG_KEY=$signer_key timeout 120 \
 start_machine main
 on_machine main mkdir -p /etc/yum.repos.d
 on_machine main env url="$url" sh -e -c "$key_lines" > "$scratch/set-up.log" 2>&1 ||
-    fail "the README's key and greet.repo: $(cat "$scratch/set-up.log")"
+    fail "docs/install.md's key and greet.repo: $(cat "$scratch/set-up.log")"
 # dnf asks to trust the key for the metadata, which a person answers yes
 # (Packaging.Dnf): here, --assumeyes does.
 on_machine main dnf --assumeyes --quiet repoquery --arch src --location greet > "$scratch/located" 2> "$scratch/dnf.log" ||

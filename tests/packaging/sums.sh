@@ -5,7 +5,7 @@
 # in one build by a throwaway GnuPG key (GREET_GPG_KEY) and a throwaway
 # minisign key (GREET_SIGNING_KEY): the list names the GnuPG signatures of
 # that build, the release folder holds the minisign key, greet.pub, and the
-# README's minisign line, run there as printed, accepts the list's signature,
+# minisign line of docs/install.md, run there as printed, accepts the list's signature,
 # and rejects it once the list changes; the release's executable is the
 # build's.
 # The release is made here, natively only, in a build folder of its own, so
@@ -28,10 +28,10 @@ export HOME=$scratch/home
 mkdir "$HOME"
 throwaway_key signer
 
-# The README's check of the list, as printed.
-readme_check=$(grep -o '`minisign -V [^`]*`' "$source_dir/README.md" | tr -d '`')
+# docs/install.md's check of the list, as printed.
+readme_check=$(grep -o '`minisign -V [^`]*`' "$source_dir/docs/install.md" | tr -d '`')
 [ "$(wc -l <<< "$readme_check")" = 1 ] && [ -n "$readme_check" ] ||
-    fail "the README has not one minisign -V line: $readme_check"
+    fail "docs/install.md has not one minisign -V line: $readme_check"
 
 timeout 10 minisign -G -W -p "$scratch/key.pub" -s "$scratch/key" < /dev/null > /dev/null
 timeout 60 cmake -S "$source_dir" -B "$scratch/build" -DCMAKE_CXX_COMPILER="$compiler" -DGREET_PLATFORMS=amd64 \
@@ -62,9 +62,9 @@ done
 (cd "$dist" && sha256sum -c --strict --quiet SHA256SUMS) || fail "sha256sum -c rejects the release"
 cmp -s "$dist/greet.pub" "$scratch/key.pub" || fail "greet.pub is not the signing key's public key"
 (cd "$dist" && timeout 10 bash -euo pipefail -c "$readme_check") > "$scratch/minisign.log" 2>&1 ||
-    fail "the README's $readme_check, in the release folder: $(cat "$scratch/minisign.log")"
+    fail "docs/install.md's $readme_check, in the release folder: $(cat "$scratch/minisign.log")"
 echo "SHA256SUMS lists every file, the GnuPG signatures too, and verifies;" \
-    "the README's $readme_check accepts its signature"
+    "docs/install.md's $readme_check accepts its signature"
 
 # One byte changed, in the middle of a file: in each file of the release,
 # the check fails; in the list, the signature fails.
@@ -79,6 +79,6 @@ done
 echo "sha256sum -c rejects each file with one byte changed"
 flip "$dist/SHA256SUMS"
 if (cd "$dist" && timeout 10 bash -euo pipefail -c "$readme_check") > /dev/null 2>&1; then
-    fail "the README's $readme_check accepts the signature of a changed SHA256SUMS"
+    fail "docs/install.md's $readme_check accepts the signature of a changed SHA256SUMS"
 fi
-echo "the README's minisign line rejects the signature once SHA256SUMS changes by one byte"
+echo "docs/install.md's minisign line rejects the signature once SHA256SUMS changes by one byte"

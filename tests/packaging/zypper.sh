@@ -1,8 +1,8 @@
 # The zypper repository as its users meet it: the release's rpm/, signed
 # here with a throwaway key by the release's own script
 # (release/repositories.py) and served over HTTP on 127.0.0.1. In a machine
-# of the test's own, this one copy-on-write (machine.sh), the README's lines
-# for zypper are typed at a terminal as printed, and what zypper asks is
+# of the test's own, this one copy-on-write (machine.sh), docs/install.md's
+# lines for zypper are typed at a terminal as printed, and what zypper asks is
 # answered as a person does: to trust the key it shows, which must be the
 # signer's, always, and to go on with the installation, yes. The repository
 # is added by its greet.repo with --gpgcheck-strict; greet installs and
@@ -14,6 +14,7 @@ source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 source "$(dirname "$0")/repository.sh"
 source "$(dirname "$0")/machine.sh"
+source "$(dirname "$0")/readme.sh"
 source_dir=$1
 build=$2
 version=$3
@@ -48,8 +49,7 @@ gpg --homedir "$signer_home" --batch --yes --quiet --local-user "$signer_key" --
 cp "$www/signed/rpm/RPM-GPG-KEY-greet" "$www/unsigned/rpm/"
 cp "$www/signed/rpm/repodata/repomd.xml.key" "$www/unsigned/rpm/repodata/"
 
-set_up=$(readme_block "$source_dir" '^zypper addrepo ')
-[ -n "$set_up" ] || fail "README.md has no set-up for zypper (a sh block with a line zypper addrepo)"
+set_up=$(readme_block "$source_dir/docs/install.md" '^zypper addrepo ')
 # What zypper asks, and a person's answer: trust the key always (zypp keeps
 # its own rpm database, in /var/lib/rpm, where Debian's rpm keeps root's in
 # ~/.rpmdb, so that the key rpm --import put there is news to it); go on
@@ -57,7 +57,7 @@ set_up=$(readme_block "$source_dir" '^zypper addrepo ')
 answers=('Do you want to reject the key, trust temporarily, or trust always\? \[r/t/a/\?\] \(r\):' a
     'Continue\? \[y/n/v/\.\.\.\? shows all options\] \(y\):' y
     'Abort, retry, ignore\? \[a/r/i\] \(a\):' a)
-# A new machine, where the README's set-up is typed, with url set to $2, as
+# A new machine, where docs/install.md's set-up is typed, with url set to $2, as
 # a person sets it first; the terminal's transcript is $scratch/NAME.log.
 readme_set_up() {
     local name=$1 address=$2
@@ -74,10 +74,10 @@ installed() {
 }
 
 readme_set_up signed "$url/signed"
-[ "$status" = 0 ] || fail "the README's set-up for zypper failed (exit status $status): $(tail -n 30 "$scratch/signed.log")"
+[ "$status" = 0 ] || fail "docs/install.md's set-up for zypper failed (exit status $status): $(tail -n 30 "$scratch/signed.log")"
 on_machine signed sh -c 'cat /etc/zypp/repos.d/*.repo' > "$scratch/repo" 2>&1
 grep -qx 'pkg_gpgcheck=1' "$scratch/repo" || fail "the repository does not check packages: $(cat "$scratch/repo")"
-[ "$(installed signed)" = "$version-1" ] || fail "after the README's set-up, greet is $(installed signed)"
+[ "$(installed signed)" = "$version-1" ] || fail "after docs/install.md's set-up, greet is $(installed signed)"
 fingerprint=$(sed -E 's/.{8}/& /g; s/ $//' <<< "$signer_key")
 grep -qE "Key Fingerprint: +$fingerprint\$" "$scratch/signed.log" ||
     fail "zypper did not show the signer's key ($fingerprint) before trusting it: $(cat "$scratch/signed.log")"
@@ -86,12 +86,12 @@ status=0
 deadline "${machine_command[@]}" greet > "$scratch/out" || status=$?
 [ "$status" = 0 ] || fail "greet: exit status $status (124: no end within 5 s)"
 cmp -s "$scratch/out" "$scratch/expected" || fail "greet wrote: $(od -c "$scratch/out")"
-echo "the README's set-up, typed, installed greet $version-1 with --gpgcheck-strict from the signed repository," \
+echo "docs/install.md's set-up, typed, installed greet $version-1 with --gpgcheck-strict from the signed repository," \
     "zypper showing the signer's key; greet printed the line"
 
 readme_set_up unsigned "$url/unsigned"
 [ "$status" != 0 ] || fail "zypper installed an unsigned package: $(cat "$scratch/unsigned.log")"
-[ "$status" != 124 ] || fail "the README's set-up did not end: $(tail -n 30 "$scratch/unsigned.log")"
+[ "$status" != 124 ] || fail "docs/install.md's set-up did not end: $(tail -n 30 "$scratch/unsigned.log")"
 message='Signature verification failed \[6-File is unsigned\]'
 grep -qE "$message" "$scratch/unsigned.log" || fail "zypper install said: $(cat "$scratch/unsigned.log")"
 [ "$(installed unsigned)" = not-installed ] || fail "greet is $(installed unsigned)"
