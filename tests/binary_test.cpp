@@ -2,6 +2,7 @@
 // it makes.
 
 #include "support/elf.hpp"
+#include "support/scratch.hpp"
 #include "support/status.hpp"
 #include "support/target.hpp"
 #include "support/tools.hpp"

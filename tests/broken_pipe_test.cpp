@@ -4,6 +4,7 @@
 // but itself.
 
 #include "support/launch.hpp"
+#include "support/scratch.hpp"
 #include "support/status.hpp"
 #include "support/tools.hpp"
 

@@ -3,6 +3,7 @@
 // qemu-user never faults on but the hardware may.
 
 #include "support/launch.hpp"
+#include "support/scratch.hpp"
 #include "support/status.hpp"
 #include "support/target.hpp"
 

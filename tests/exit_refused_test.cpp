@@ -2,6 +2,7 @@
 // is refused too it stops at the trap that follows, never running on.
 
 #include "support/launch.hpp"
+#include "support/scratch.hpp"
 #include "support/status.hpp"
 #include "support/target.hpp"
 #include "support/tools.hpp"

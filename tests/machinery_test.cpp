@@ -5,6 +5,7 @@
 // a failure that prints gtest's own skip marker.
 
 #include "support/launch.hpp"
+#include "support/scratch.hpp"
 #include "support/status.hpp"
 
 #include <chrono>

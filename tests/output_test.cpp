@@ -1,6 +1,7 @@
 // Where the line goes: every kind of destination a parent hands over as fd 1.
 
 #include "support/launch.hpp"
+#include "support/scratch.hpp"
 #include "support/status.hpp"
 #include "support/target.hpp"
 #include "support/tools.hpp"

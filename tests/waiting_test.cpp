@@ -4,6 +4,7 @@
 // exit 0.
 
 #include "support/launch.hpp"
+#include "support/scratch.hpp"
 #include "support/status.hpp"
 #include "support/target.hpp"
 #include "support/tools.hpp"

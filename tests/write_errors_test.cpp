@@ -3,6 +3,7 @@
 // and the exit status stays 0.
 
 #include "support/launch.hpp"
+#include "support/scratch.hpp"
 #include "support/status.hpp"
 #include "support/tools.hpp"
 

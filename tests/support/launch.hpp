@@ -103,11 +103,6 @@ Pipe make_pipe(int extra_flags = 0);
 // test and returns what came if the end has not come by the deadline.
 std::string read_all(int fd);
 
-// A fresh, empty file in a folder named after the running test, in the test
-// program's scratch folder (made new by mkdtemp in the temporary directory,
-// mode 0700); returns its path. The folder goes when the test program ends.
-std::string temporary_path(std::string_view name);
-
 std::string read_file(std::string const& path);
 
 }  // namespace greet_test

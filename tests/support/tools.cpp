@@ -1,5 +1,6 @@
 #include "support/tools.hpp"
 
+#include "support/scratch.hpp"
 #include "support/target.hpp"
 
 #include <algorithm>
