@@ -17,7 +17,7 @@ namespace platform {
 {
     sys::call(__NR_exit_group, status);
     sys::call(__NR_exit, status);
-    PLATFORM_TRAP();
+    GREET_TRAP();
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-// PLATFORM_TRAP(): the instruction that stops the process when nothing else
+// GREET_TRAP(): the instruction that stops the process when nothing else
 // could end it. By default the compiler's own trap, which on most
 // architectures is an instruction the processor refuses (ud2 on x86, brk on
 // arm64, ebreak on riscv64), so the kernel sends a signal it delivers even
@@ -13,4 +13,4 @@
 // it (start_process among them) to .text.unlikely, which reorders the code
 // of every platform for nothing.
 
-#define PLATFORM_TRAP() __builtin_trap()  // NOLINT(cppcoreguidelines-macro-usage): see above
+#define GREET_TRAP() __builtin_trap()  // NOLINT(cppcoreguidelines-macro-usage): see above

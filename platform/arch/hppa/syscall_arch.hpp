@@ -28,16 +28,27 @@
 
 namespace platform::sys {
 
+// The branch, with the copy of the number in its delay slot, as above. A
+// macro, as the clobbers below are, because an asm statement takes only
+// string literals.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): see above.
+#define GREET_SYSCALL_ASM        \
+    "ble 0x100(%%sr2, %%r0)\n\t" \
+    "copy %[number], %%r20"
+
+// The clobbers every call shares, besides the argument registers it does
+// not load: r1, rp, r19, r20, r29, r31, the shift amount and memory.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): see above.
+#define GREET_SYSCALL_CLOBBERS "r1", "r2", "r19", "r20", "r29", "r31", "SAR", "memory"
+
 inline long call(long number)
 {
     // Only an output: the system call writes it.
     register long r28 asm("r28");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("ble 0x100(%%sr2, %%r0)\n\t"
-                 "copy %[number], %%r20"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=r"(r28)
                  : [number] "r"(number)
-                 : "r1", "r2", "r19", "r20", "r21", "r22", "r23", "r24", "r25", "r26", "r29", "r31",
-                   "SAR", "memory");
+                 : "r21", "r22", "r23", "r24", "r25", "r26", GREET_SYSCALL_CLOBBERS);
     return r28;
 }
 
@@ -46,12 +57,10 @@ inline long call(long number, long a1)
     register long r26 asm("r26") = a1;
     // Only an output: the system call writes it.
     register long r28 asm("r28");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("ble 0x100(%%sr2, %%r0)\n\t"
-                 "copy %[number], %%r20"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=r"(r28), "+r"(r26)
                  : [number] "r"(number)
-                 : "r1", "r2", "r19", "r20", "r21", "r22", "r23", "r24", "r25", "r29", "r31", "SAR",
-                   "memory");
+                 : "r21", "r22", "r23", "r24", "r25", GREET_SYSCALL_CLOBBERS);
     return r28;
 }
 
@@ -61,12 +70,10 @@ inline long call(long number, long a1, long a2)
     register long r25 asm("r25") = a2;
     // Only an output: the system call writes it.
     register long r28 asm("r28");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("ble 0x100(%%sr2, %%r0)\n\t"
-                 "copy %[number], %%r20"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=r"(r28), "+r"(r26), "+r"(r25)
                  : [number] "r"(number)
-                 : "r1", "r2", "r19", "r20", "r21", "r22", "r23", "r24", "r29", "r31", "SAR",
-                   "memory");
+                 : "r21", "r22", "r23", "r24", GREET_SYSCALL_CLOBBERS);
     return r28;
 }
 
@@ -77,11 +84,10 @@ inline long call(long number, long a1, long a2, long a3)
     register long r24 asm("r24") = a3;
     // Only an output: the system call writes it.
     register long r28 asm("r28");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("ble 0x100(%%sr2, %%r0)\n\t"
-                 "copy %[number], %%r20"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=r"(r28), "+r"(r26), "+r"(r25), "+r"(r24)
                  : [number] "r"(number)
-                 : "r1", "r2", "r19", "r20", "r21", "r22", "r23", "r29", "r31", "SAR", "memory");
+                 : "r21", "r22", "r23", GREET_SYSCALL_CLOBBERS);
     return r28;
 }
 
@@ -93,11 +99,10 @@ inline long call(long number, long a1, long a2, long a3, long a4)
     register long r23 asm("r23") = a4;
     // Only an output: the system call writes it.
     register long r28 asm("r28");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("ble 0x100(%%sr2, %%r0)\n\t"
-                 "copy %[number], %%r20"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=r"(r28), "+r"(r26), "+r"(r25), "+r"(r24), "+r"(r23)
                  : [number] "r"(number)
-                 : "r1", "r2", "r19", "r20", "r21", "r22", "r29", "r31", "SAR", "memory");
+                 : "r21", "r22", GREET_SYSCALL_CLOBBERS);
     return r28;
 }
 
@@ -110,12 +115,14 @@ inline long call(long number, long a1, long a2, long a3, long a4, long a5)
     register long r22 asm("r22") = a5;
     // Only an output: the system call writes it.
     register long r28 asm("r28");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("ble 0x100(%%sr2, %%r0)\n\t"
-                 "copy %[number], %%r20"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=r"(r28), "+r"(r26), "+r"(r25), "+r"(r24), "+r"(r23), "+r"(r22)
                  : [number] "r"(number)
-                 : "r1", "r2", "r19", "r20", "r21", "r29", "r31", "SAR", "memory");
+                 : "r21", GREET_SYSCALL_CLOBBERS);
     return r28;
 }
+
+#undef GREET_SYSCALL_ASM
+#undef GREET_SYSCALL_CLOBBERS
 
 }  // namespace platform::sys

@@ -12,15 +12,18 @@
 
 namespace platform::sys {
 
+// What every call clobbers: the temporaries, as above, and memory. A macro,
+// because an asm statement's clobber list takes only string literals.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): see above.
+#define GREET_SYSCALL_CLOBBERS \
+    "$t0", "$t1", "$t2", "$t3", "$t4", "$t5", "$t6", "$t7", "$t8", "memory"
+
 inline long call(long number)
 {
     register long a7_ asm("$a7") = number;
     // Only an output: the system call writes it.
     register long a0_ asm("$a0");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("syscall 0"
-                 : "=r"(a0_)
-                 : "r"(a7_)
-                 : "$t0", "$t1", "$t2", "$t3", "$t4", "$t5", "$t6", "$t7", "$t8", "memory");
+    asm volatile("syscall 0" : "=r"(a0_) : "r"(a7_) : GREET_SYSCALL_CLOBBERS);
     return a0_;
 }
 
@@ -28,10 +31,7 @@ inline long call(long number, long a1)
 {
     register long a7_ asm("$a7") = number;
     register long a0_ asm("$a0") = a1;
-    asm volatile("syscall 0"
-                 : "+r"(a0_)
-                 : "r"(a7_)
-                 : "$t0", "$t1", "$t2", "$t3", "$t4", "$t5", "$t6", "$t7", "$t8", "memory");
+    asm volatile("syscall 0" : "+r"(a0_) : "r"(a7_) : GREET_SYSCALL_CLOBBERS);
     return a0_;
 }
 
@@ -40,10 +40,7 @@ inline long call(long number, long a1, long a2)
     register long a7_ asm("$a7") = number;
     register long a0_ asm("$a0") = a1;
     register long a1_ asm("$a1") = a2;
-    asm volatile("syscall 0"
-                 : "+r"(a0_)
-                 : "r"(a7_), "r"(a1_)
-                 : "$t0", "$t1", "$t2", "$t3", "$t4", "$t5", "$t6", "$t7", "$t8", "memory");
+    asm volatile("syscall 0" : "+r"(a0_) : "r"(a7_), "r"(a1_) : GREET_SYSCALL_CLOBBERS);
     return a0_;
 }
 
@@ -53,10 +50,7 @@ inline long call(long number, long a1, long a2, long a3)
     register long a0_ asm("$a0") = a1;
     register long a1_ asm("$a1") = a2;
     register long a2_ asm("$a2") = a3;
-    asm volatile("syscall 0"
-                 : "+r"(a0_)
-                 : "r"(a7_), "r"(a1_), "r"(a2_)
-                 : "$t0", "$t1", "$t2", "$t3", "$t4", "$t5", "$t6", "$t7", "$t8", "memory");
+    asm volatile("syscall 0" : "+r"(a0_) : "r"(a7_), "r"(a1_), "r"(a2_) : GREET_SYSCALL_CLOBBERS);
     return a0_;
 }
 
@@ -70,7 +64,7 @@ inline long call(long number, long a1, long a2, long a3, long a4)
     asm volatile("syscall 0"
                  : "+r"(a0_)
                  : "r"(a7_), "r"(a1_), "r"(a2_), "r"(a3_)
-                 : "$t0", "$t1", "$t2", "$t3", "$t4", "$t5", "$t6", "$t7", "$t8", "memory");
+                 : GREET_SYSCALL_CLOBBERS);
     return a0_;
 }
 
@@ -85,8 +79,10 @@ inline long call(long number, long a1, long a2, long a3, long a4, long a5)
     asm volatile("syscall 0"
                  : "+r"(a0_)
                  : "r"(a7_), "r"(a1_), "r"(a2_), "r"(a3_), "r"(a4_)
-                 : "$t0", "$t1", "$t2", "$t3", "$t4", "$t5", "$t6", "$t7", "$t8", "memory");
+                 : GREET_SYSCALL_CLOBBERS);
     return a0_;
 }
+
+#undef GREET_SYSCALL_CLOBBERS
 
 }  // namespace platform::sys

@@ -1,21 +1,24 @@
 #pragma once
 
-// How a system call's result comes back on MIPS, in every ABI: in v0 ($2),
-// with a3 ($7) set when the call failed, v0 then holding the positive errno
-// value (arch/mips/kernel/scall32-o32.S, scall64-n64.S and scall64-n32.S,
-// which store the flag in the saved a3).
+// What a system call on MIPS is in every ABI, o32, n32 and n64 alike.
+//
+// The number goes in v0 ($2). The result comes back in v0, with a3 ($7)
+// set when the call failed, v0 then holding the positive errno value
+// (arch/mips/kernel/scall32-o32.S, scall64-n64.S and scall64-n32.S, which
+// store the flag in the saved a3); flagged_result turns the two into the
+// result platform/syscall.hpp promises.
+//
+// The number is moved into v0 by the instruction just before `syscall`, from
+// a register the call does not change: when the kernel restarts an
+// interrupted call it may resume at that instruction, and v0 by then holds
+// the first attempt's result.
 
-namespace platform::sys {
+#include "platform/syscall_flag.hpp"
 
-// The result as platform/syscall.hpp promises it. Only a positive value is
-// negated: some of the kernel's return paths set the flag and leave a code
-// in v0 that is already negated.
-inline long syscall_result(long v0, long a3)
-{
-    if (a3 != 0 && v0 > 0) {
-        return -v0;
-    }
-    return v0;
-}
-
-}  // namespace platform::sys
+// The instructions of every call, as above. A macro, as the clobber list of
+// the ABI's syscall_arch.hpp is, because an asm statement takes only string
+// literals; syscall_arch.hpp undefines both when it is done with them.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): see above.
+#define GREET_SYSCALL_ASM    \
+    "move $2, %[number]\n\t" \
+    "syscall"

@@ -6,19 +6,15 @@
 // scall64-n32.S): `syscall` with the call number in v0 ($2) and the
 // arguments in a0 to a4 ($4 to $8), registers as wide as the machine's even
 // where n32 has 32-bit longs; the result and the failure flag come back as
-// syscall_result.hpp says. What else the kernel may change is in
-// syscall_clobbers.hpp; it keeps the argument registers these calls load,
-// a0 to a4, but not a6 and a7, which it changes when the call returns
-// through the delivery of a signal (measured on Linux 6.1,
-// tests/kernel/register/mips64.cpp), and which are clobbered. a3 is an
-// output of every call, and an input too from the fourth argument on.
-//
-// The number is moved into v0 by the instruction just before `syscall`, from
-// a register the call does not change: when the kernel restarts an
-// interrupted call it may resume at that instruction, and v0 by then holds
-// the first attempt's result.
+// syscall_convention.hpp says, which holds the call's instructions too.
+// What else the kernel may change is in syscall_clobbers.hpp; it keeps the
+// argument registers these calls load, a0 to a4, but not a6 and a7, which
+// it changes when the call returns through the delivery of a signal
+// (measured on Linux 6.1, tests/kernel/register/mips64.cpp), and which are
+// clobbered. a3 is an output of every call, and an input too from the
+// fourth argument on.
 
-#include "syscall_result.hpp"
+#include "syscall_convention.hpp"
 // The clobbers by the include path, not from beside this file: release 6's
 // folder, searched first, has its own.
 #include <syscall_clobbers.hpp>
@@ -31,12 +27,11 @@ inline long call(long number)
     register long v0 asm("$2");  // NOLINT(cppcoreguidelines-init-variables)
     // Only an output: the system call writes it.
     register long r7 asm("$7");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("move $2, %[number]\n\t"
-                 "syscall"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=&r"(v0), "=&r"(r7)
                  : [number] "r"(number)
-                 : PLATFORM_SYSCALL_CLOBBERS, "memory");
-    return syscall_result(v0, r7);
+                 : GREET_SYSCALL_CLOBBERS, "memory");
+    return flagged_result(v0, r7);
 }
 
 inline long call(long number, long a1)
@@ -46,12 +41,11 @@ inline long call(long number, long a1)
     register long r4 asm("$4") = a1;
     // Only an output: the system call writes it.
     register long r7 asm("$7");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("move $2, %[number]\n\t"
-                 "syscall"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=&r"(v0), "=&r"(r7)
                  : [number] "r"(number), "r"(r4)
-                 : PLATFORM_SYSCALL_CLOBBERS, "memory");
-    return syscall_result(v0, r7);
+                 : GREET_SYSCALL_CLOBBERS, "memory");
+    return flagged_result(v0, r7);
 }
 
 inline long call(long number, long a1, long a2)
@@ -62,12 +56,11 @@ inline long call(long number, long a1, long a2)
     register long r5 asm("$5") = a2;
     // Only an output: the system call writes it.
     register long r7 asm("$7");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("move $2, %[number]\n\t"
-                 "syscall"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=&r"(v0), "=&r"(r7)
                  : [number] "r"(number), "r"(r4), "r"(r5)
-                 : PLATFORM_SYSCALL_CLOBBERS, "memory");
-    return syscall_result(v0, r7);
+                 : GREET_SYSCALL_CLOBBERS, "memory");
+    return flagged_result(v0, r7);
 }
 
 inline long call(long number, long a1, long a2, long a3)
@@ -79,12 +72,11 @@ inline long call(long number, long a1, long a2, long a3)
     register long r6 asm("$6") = a3;
     // Only an output: the system call writes it.
     register long r7 asm("$7");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("move $2, %[number]\n\t"
-                 "syscall"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=&r"(v0), "=&r"(r7)
                  : [number] "r"(number), "r"(r4), "r"(r5), "r"(r6)
-                 : PLATFORM_SYSCALL_CLOBBERS, "memory");
-    return syscall_result(v0, r7);
+                 : GREET_SYSCALL_CLOBBERS, "memory");
+    return flagged_result(v0, r7);
 }
 
 inline long call(long number, long a1, long a2, long a3, long a4)
@@ -95,12 +87,11 @@ inline long call(long number, long a1, long a2, long a3, long a4)
     register long r5 asm("$5") = a2;
     register long r6 asm("$6") = a3;
     register long r7 asm("$7") = a4;
-    asm volatile("move $2, %[number]\n\t"
-                 "syscall"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=&r"(v0), "+r"(r7)
                  : [number] "r"(number), "r"(r4), "r"(r5), "r"(r6)
-                 : PLATFORM_SYSCALL_CLOBBERS, "memory");
-    return syscall_result(v0, r7);
+                 : GREET_SYSCALL_CLOBBERS, "memory");
+    return flagged_result(v0, r7);
 }
 
 inline long call(long number, long a1, long a2, long a3, long a4, long a5)
@@ -112,12 +103,14 @@ inline long call(long number, long a1, long a2, long a3, long a4, long a5)
     register long r6 asm("$6") = a3;
     register long r7 asm("$7") = a4;
     register long r8 asm("$8") = a5;
-    asm volatile("move $2, %[number]\n\t"
-                 "syscall"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=&r"(v0), "+r"(r7)
                  : [number] "r"(number), "r"(r4), "r"(r5), "r"(r6), "r"(r8)
-                 : PLATFORM_SYSCALL_CLOBBERS, "memory");
-    return syscall_result(v0, r7);
+                 : GREET_SYSCALL_CLOBBERS, "memory");
+    return flagged_result(v0, r7);
 }
+
+#undef GREET_SYSCALL_ASM
+#undef GREET_SYSCALL_CLOBBERS
 
 }  // namespace platform::sys

@@ -10,5 +10,5 @@
 // literals.
 
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage): a clobber list, see above.
-#define PLATFORM_SYSCALL_CLOBBERS \
+#define GREET_SYSCALL_CLOBBERS \
     "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo"

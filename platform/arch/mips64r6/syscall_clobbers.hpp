@@ -7,4 +7,4 @@
 // clobber list.
 
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage): a clobber list, see above.
-#define PLATFORM_SYSCALL_CLOBBERS "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25"
+#define GREET_SYSCALL_CLOBBERS "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25"

@@ -23,21 +23,32 @@
 
 namespace platform::sys {
 
+// The instructions of every call: the trap, and the test of cr0.SO and of
+// r3's sign, as above. A macro, as the clobbers below are, because an asm
+// statement takes only string literals.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): see above.
+#define GREET_SYSCALL_ASM \
+    "sc\n\t"              \
+    "bns+ 1f\n\t"         \
+    "cmpwi %0, 0\n\t"     \
+    "ble 1f\n\t"          \
+    "neg %0, %0\n"        \
+    "1:"
+
+// The clobbers every call shares, besides the registers from r4 to r12
+// that it does not load.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): see above.
+#define GREET_SYSCALL_CLOBBERS "ctr", "xer", "cr0", "memory"
+
 inline long call(long number)
 {
     register long r0 asm("r0") = number;
     // Only an output: the system call writes it.
     register long r3 asm("r3");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("sc\n\t"
-                 "bns+ 1f\n\t"
-                 "cmpwi %0, 0\n\t"
-                 "ble 1f\n\t"
-                 "neg %0, %0\n"
-                 "1:"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=r"(r3), "+r"(r0)
                  :
-                 : "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12", "ctr", "xer", "cr0",
-                   "memory");
+                 : "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12", GREET_SYSCALL_CLOBBERS);
     return r3;
 }
 
@@ -45,16 +56,10 @@ inline long call(long number, long a1)
 {
     register long r0 asm("r0") = number;
     register long r3 asm("r3") = a1;
-    asm volatile("sc\n\t"
-                 "bns+ 1f\n\t"
-                 "cmpwi %0, 0\n\t"
-                 "ble 1f\n\t"
-                 "neg %0, %0\n"
-                 "1:"
+    asm volatile(GREET_SYSCALL_ASM
                  : "+r"(r3), "+r"(r0)
                  :
-                 : "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12", "ctr", "xer", "cr0",
-                   "memory");
+                 : "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12", GREET_SYSCALL_CLOBBERS);
     return r3;
 }
 
@@ -63,16 +68,10 @@ inline long call(long number, long a1, long a2)
     register long r0 asm("r0") = number;
     register long r3 asm("r3") = a1;
     register long r4 asm("r4") = a2;
-    asm volatile("sc\n\t"
-                 "bns+ 1f\n\t"
-                 "cmpwi %0, 0\n\t"
-                 "ble 1f\n\t"
-                 "neg %0, %0\n"
-                 "1:"
+    asm volatile(GREET_SYSCALL_ASM
                  : "+r"(r3), "+r"(r0), "+r"(r4)
                  :
-                 : "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12", "ctr", "xer", "cr0",
-                   "memory");
+                 : "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12", GREET_SYSCALL_CLOBBERS);
     return r3;
 }
 
@@ -82,15 +81,10 @@ inline long call(long number, long a1, long a2, long a3)
     register long r3 asm("r3") = a1;
     register long r4 asm("r4") = a2;
     register long r5 asm("r5") = a3;
-    asm volatile("sc\n\t"
-                 "bns+ 1f\n\t"
-                 "cmpwi %0, 0\n\t"
-                 "ble 1f\n\t"
-                 "neg %0, %0\n"
-                 "1:"
+    asm volatile(GREET_SYSCALL_ASM
                  : "+r"(r3), "+r"(r0), "+r"(r4), "+r"(r5)
                  :
-                 : "r6", "r7", "r8", "r9", "r10", "r11", "r12", "ctr", "xer", "cr0", "memory");
+                 : "r6", "r7", "r8", "r9", "r10", "r11", "r12", GREET_SYSCALL_CLOBBERS);
     return r3;
 }
 
@@ -101,15 +95,10 @@ inline long call(long number, long a1, long a2, long a3, long a4)
     register long r4 asm("r4") = a2;
     register long r5 asm("r5") = a3;
     register long r6 asm("r6") = a4;
-    asm volatile("sc\n\t"
-                 "bns+ 1f\n\t"
-                 "cmpwi %0, 0\n\t"
-                 "ble 1f\n\t"
-                 "neg %0, %0\n"
-                 "1:"
+    asm volatile(GREET_SYSCALL_ASM
                  : "+r"(r3), "+r"(r0), "+r"(r4), "+r"(r5), "+r"(r6)
                  :
-                 : "r7", "r8", "r9", "r10", "r11", "r12", "ctr", "xer", "cr0", "memory");
+                 : "r7", "r8", "r9", "r10", "r11", "r12", GREET_SYSCALL_CLOBBERS);
     return r3;
 }
 
@@ -121,16 +110,14 @@ inline long call(long number, long a1, long a2, long a3, long a4, long a5)
     register long r5 asm("r5") = a3;
     register long r6 asm("r6") = a4;
     register long r7 asm("r7") = a5;
-    asm volatile("sc\n\t"
-                 "bns+ 1f\n\t"
-                 "cmpwi %0, 0\n\t"
-                 "ble 1f\n\t"
-                 "neg %0, %0\n"
-                 "1:"
+    asm volatile(GREET_SYSCALL_ASM
                  : "+r"(r3), "+r"(r0), "+r"(r4), "+r"(r5), "+r"(r6), "+r"(r7)
                  :
-                 : "r8", "r9", "r10", "r11", "r12", "ctr", "xer", "cr0", "memory");
+                 : "r8", "r9", "r10", "r11", "r12", GREET_SYSCALL_CLOBBERS);
     return r3;
 }
+
+#undef GREET_SYSCALL_ASM
+#undef GREET_SYSCALL_CLOBBERS
 
 }  // namespace platform::sys

@@ -33,8 +33,22 @@
 
 namespace platform::sys {
 
+// The instructions of every call: the mov, the trap and the test of the
+// carry, as above. A macro, as the clobbers below are, because an asm
+// statement takes only string literals.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): see above.
+#define GREET_SYSCALL_ASM     \
+    "mov %[number], %%g1\n\t" \
+    "ta 0x6d\n\t"             \
+    "bcc,pt %%xcc, 1f\n\t"    \
+    " nop\n\t"                \
+    "brgz,a %%o0, 1f\n\t"     \
+    " neg %%o0\n"             \
+    "1:"
+
 // The clobbers every call shares, besides the registers it loads.
-#define GREET_SPARC64_SYSCALL_CLOBBERS                                                             \
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): see above.
+#define GREET_SYSCALL_CLOBBERS                                                                     \
     "g1", "cc", "memory", "f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10",       \
         "f11", "f12", "f13", "f14", "f15", "f16", "f17", "f18", "f19", "f20", "f21", "f22", "f23", \
         "f24", "f25", "f26", "f27", "f28", "f29", "f30", "f31", "f32", "f34", "f36", "f38", "f40", \
@@ -44,32 +58,20 @@ inline long call(long number)
 {
     // Only an output: the system call writes it.
     register long o0 asm("o0");  // NOLINT(cppcoreguidelines-init-variables)
-    asm volatile("mov %[number], %%g1\n\t"
-                 "ta 0x6d\n\t"
-                 "bcc,pt %%xcc, 1f\n\t"
-                 " nop\n\t"
-                 "brgz,a %%o0, 1f\n\t"
-                 " neg %%o0\n"
-                 "1:"
+    asm volatile(GREET_SYSCALL_ASM
                  : "=r"(o0)
                  : [number] "rI"(number)
-                 : "o1", GREET_SPARC64_SYSCALL_CLOBBERS);
+                 : "o1", GREET_SYSCALL_CLOBBERS);
     return o0;
 }
 
 inline long call(long number, long a1)
 {
     register long o0 asm("o0") = a1;
-    asm volatile("mov %[number], %%g1\n\t"
-                 "ta 0x6d\n\t"
-                 "bcc,pt %%xcc, 1f\n\t"
-                 " nop\n\t"
-                 "brgz,a %%o0, 1f\n\t"
-                 " neg %%o0\n"
-                 "1:"
+    asm volatile(GREET_SYSCALL_ASM
                  : "+r"(o0)
                  : [number] "rI"(number)
-                 : "o1", GREET_SPARC64_SYSCALL_CLOBBERS);
+                 : "o1", GREET_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -77,16 +79,10 @@ inline long call(long number, long a1, long a2)
 {
     register long o0 asm("o0") = a1;
     register long o1 asm("o1") = a2;
-    asm volatile("mov %[number], %%g1\n\t"
-                 "ta 0x6d\n\t"
-                 "bcc,pt %%xcc, 1f\n\t"
-                 " nop\n\t"
-                 "brgz,a %%o0, 1f\n\t"
-                 " neg %%o0\n"
-                 "1:"
+    asm volatile(GREET_SYSCALL_ASM
                  : "+r"(o0), "+r"(o1)
                  : [number] "rI"(number)
-                 : GREET_SPARC64_SYSCALL_CLOBBERS);
+                 : GREET_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -95,16 +91,10 @@ inline long call(long number, long a1, long a2, long a3)
     register long o0 asm("o0") = a1;
     register long o1 asm("o1") = a2;
     register long o2 asm("o2") = a3;
-    asm volatile("mov %[number], %%g1\n\t"
-                 "ta 0x6d\n\t"
-                 "bcc,pt %%xcc, 1f\n\t"
-                 " nop\n\t"
-                 "brgz,a %%o0, 1f\n\t"
-                 " neg %%o0\n"
-                 "1:"
+    asm volatile(GREET_SYSCALL_ASM
                  : "+r"(o0), "+r"(o1)
                  : [number] "rI"(number), "r"(o2)
-                 : GREET_SPARC64_SYSCALL_CLOBBERS);
+                 : GREET_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -114,16 +104,10 @@ inline long call(long number, long a1, long a2, long a3, long a4)
     register long o1 asm("o1") = a2;
     register long o2 asm("o2") = a3;
     register long o3 asm("o3") = a4;
-    asm volatile("mov %[number], %%g1\n\t"
-                 "ta 0x6d\n\t"
-                 "bcc,pt %%xcc, 1f\n\t"
-                 " nop\n\t"
-                 "brgz,a %%o0, 1f\n\t"
-                 " neg %%o0\n"
-                 "1:"
+    asm volatile(GREET_SYSCALL_ASM
                  : "+r"(o0), "+r"(o1)
                  : [number] "rI"(number), "r"(o2), "r"(o3)
-                 : GREET_SPARC64_SYSCALL_CLOBBERS);
+                 : GREET_SYSCALL_CLOBBERS);
     return o0;
 }
 
@@ -134,19 +118,14 @@ inline long call(long number, long a1, long a2, long a3, long a4, long a5)
     register long o2 asm("o2") = a3;
     register long o3 asm("o3") = a4;
     register long o4 asm("o4") = a5;
-    asm volatile("mov %[number], %%g1\n\t"
-                 "ta 0x6d\n\t"
-                 "bcc,pt %%xcc, 1f\n\t"
-                 " nop\n\t"
-                 "brgz,a %%o0, 1f\n\t"
-                 " neg %%o0\n"
-                 "1:"
+    asm volatile(GREET_SYSCALL_ASM
                  : "+r"(o0), "+r"(o1)
                  : [number] "rI"(number), "r"(o2), "r"(o3), "r"(o4)
-                 : GREET_SPARC64_SYSCALL_CLOBBERS);
+                 : GREET_SYSCALL_CLOBBERS);
     return o0;
 }
 
-#undef GREET_SPARC64_SYSCALL_CLOBBERS
+#undef GREET_SYSCALL_ASM
+#undef GREET_SYSCALL_CLOBBERS
 
 }  // namespace platform::sys

@@ -142,7 +142,7 @@ long refuse_exit(long report)
         check(report, "prctl PR_SET_SECCOMP", refuse_exit(report));
     }
     if (start.trap) {
-        PLATFORM_TRAP();
+        GREET_TRAP();
     }
     char const* const argv[] = {start.program, nullptr};
     char const* const envp[] = {nullptr};

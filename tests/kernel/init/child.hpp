@@ -34,7 +34,7 @@ struct Start {
     // that only the program's last resort, its trap, can end it.
     bool exit_refused = false;
     // In place of the program, the harness's own trap instruction (the
-    // platform layer's PLATFORM_TRAP, which the program's last resort is
+    // platform layer's GREET_TRAP, which the program's last resort is
     // too), run with every signal blocked.
     bool trap = false;
 };
