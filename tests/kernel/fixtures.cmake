@@ -43,7 +43,16 @@ endfunction()
 # gp's table beside the read-only data (alpha's link_arch.ld). Like greet,
 # they link no library, not even the compiler's own: hppa, say, calls
 # through a function pointer with libgcc's $$dyncall, so they make no such
-# call.
+# call. What differs between architectures in the system calls that only
+# they make (clone, the wait for a child, the wait for a signal) is in
+# init/arch/, in folders named as the platform layer's and searched in the
+# same order, the platform's folders and then the generic one.
+set(greet_kernel_arch_dirs)
+foreach(folder IN LISTS GREET_PLATFORM_${GREET_PLATFORM}_ARCH ITEMS generic)
+    if(IS_DIRECTORY ${greet_kernel_dir}/init/arch/${folder})
+        list(APPEND greet_kernel_arch_dirs ${greet_kernel_dir}/init/arch/${folder})
+    endif()
+endforeach()
 function(greet_kernel_fixture name)
     add_executable(${name} ${ARGN} ${greet_kernel_dir}/string.cpp
                    platform/start.cpp ${GREET_START_ARCH} platform/memory.cpp)
@@ -54,6 +63,7 @@ function(greet_kernel_fixture name)
         endif()
         set_property(TARGET ${name} PROPERTY ${property} ${value})
     endforeach()
+    target_include_directories(${name} PRIVATE ${greet_kernel_arch_dirs})
 endfunction()
 
 # As platform/memory.cpp is, for the same reason.

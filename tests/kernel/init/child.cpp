@@ -193,7 +193,7 @@ Child::Child(Start const& start)
     if (start.own_pid_namespace) {
         flags |= CLONE_NEWPID;
     }
-    pid_ = platform::sys::clone_process(flags);
+    pid_ = sys::clone_process(flags);
     if (pid_ == 0) {
         become(start, report[1]);
     }

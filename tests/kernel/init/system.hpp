@@ -91,7 +91,7 @@ using timeout = __kernel_timespec;
 inline long take_signal(kernel_sigset const& set, timeout const* limit)
 {
     return again_if_interrupted([&] {
-        return call(platform::sys::sigtimedwait_call, reinterpret_cast<long>(&set), 0,
+        return call(sigtimedwait_call, reinterpret_cast<long>(&set), 0,
                     reinterpret_cast<long>(limit), sizeof(kernel_sigset));
     });
 }
@@ -100,8 +100,7 @@ inline long take_signal(kernel_sigset const& set, timeout const* limit)
 // it, where the kernel has no wait4).
 inline long wait_child(long pid, int* status, long options)
 {
-    return again_if_interrupted(
-        [&] { return platform::sys::wait_for_child(pid, status, options); });
+    return again_if_interrupted([&] { return wait_for_child(pid, status, options); });
 }
 
 // The real-time interval timer, which sends SIGALRM when it runs out; a

@@ -135,7 +135,7 @@ Counted read_through_a_stop(Read const& read)
         say("no pipe\n");
         platform::exit_process(2);
     }
-    long const child = platform::sys::clone_process(SIGCHLD);
+    long const child = init::sys::clone_process(SIGCHLD);
     if (child == 0) {
         detail::stop_and_continue(parent, fds[1]);
     }

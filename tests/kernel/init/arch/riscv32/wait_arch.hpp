@@ -17,13 +17,13 @@
 #include <asm/unistd.h>
 #include <linux/wait.h>
 
-namespace platform::sys {
+namespace init::sys {
 
 inline long wait_for_child(long pid, int* status, long options)
 {
     siginfo_t info{};
-    long const result =
-        call(__NR_waitid, P_PID, pid, reinterpret_cast<long>(&info), options | WEXITED, 0);
+    long const result = platform::sys::call(__NR_waitid, P_PID, pid, reinterpret_cast<long>(&info),
+                                            options | WEXITED, 0);
     // With WNOHANG and no news, waitid succeeds and leaves si_pid 0.
     if (result < 0 || info.si_pid == 0) {
         return result;
@@ -50,4 +50,4 @@ inline long wait_for_child(long pid, int* status, long options)
     return info.si_pid;
 }
 
-}  // namespace platform::sys
+}  // namespace init::sys

@@ -2,18 +2,18 @@
 
 // clone on s390x takes the new stack first and the flags second
 // (CLONE_BACKWARDS2 in the kernel's kernel/fork.c); otherwise as the generic
-// clone_process (platform/arch/generic/clone_arch.hpp), whose contract this
+// clone_process (generic/clone_arch.hpp), whose contract this
 // keeps.
 
 #include "platform/syscall.hpp"
 
 #include <asm/unistd.h>
 
-namespace platform::sys {
+namespace init::sys {
 
 inline long clone_process(unsigned long flags)
 {
-    return call(__NR_clone, 0, static_cast<long>(flags), 0, 0, 0);
+    return platform::sys::call(__NR_clone, 0, static_cast<long>(flags), 0, 0, 0);
 }
 
-}  // namespace platform::sys
+}  // namespace init::sys

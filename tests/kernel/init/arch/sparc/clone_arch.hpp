@@ -5,7 +5,7 @@
 // parent's. What tells them apart is o1, 1 in the child and 0 in the
 // parent (the kernel's arch/sparc/kernel/process_32.c, copy_thread, and
 // process_64.c for a 32-bit process under a 64-bit kernel). So, to keep the
-// generic contract (platform/arch/generic/clone_arch.hpp), o0 is made 0
+// generic contract (generic/clone_arch.hpp), o0 is made 0
 // where o1 is not, and a failure, flagged by the carry of icc with a
 // positive errno value in o0 as every call reports one here
 // (syscall_arch.hpp), is negated; V8 has no conditional move, so each is a
@@ -20,7 +20,7 @@
 
 #include <asm/unistd.h>
 
-namespace platform::sys {
+namespace init::sys {
 
 inline long clone_process(unsigned long flags)
 {
@@ -43,4 +43,4 @@ inline long clone_process(unsigned long flags)
     return o0;
 }
 
-}  // namespace platform::sys
+}  // namespace init::sys

@@ -4,7 +4,7 @@
 // o0, the other's pid: the parent gets the child's and the child its
 // parent's. What tells them apart is o1, 1 in the child and 0 in the
 // parent (the kernel's arch/sparc/kernel/process_64.c, copy_thread). So,
-// to keep the generic contract (platform/arch/generic/clone_arch.hpp), o0
+// to keep the generic contract (generic/clone_arch.hpp), o0
 // is made 0 where o1 is not (movrnz), and a failure, flagged by the carry
 // of xcc with a positive errno value in o0 as every call reports one here
 // (syscall_arch.hpp), is negated in the branch's delay slot, which the annul
@@ -18,7 +18,7 @@
 
 #include <asm/unistd.h>
 
-namespace platform::sys {
+namespace init::sys {
 
 inline long clone_process(unsigned long flags)
 {
@@ -39,4 +39,4 @@ inline long clone_process(unsigned long flags)
     return o0;
 }
 
-}  // namespace platform::sys
+}  // namespace init::sys
