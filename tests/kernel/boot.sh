@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Boots one platform's programs on a kernel of the kernels table under
-# full-system emulation, with a deadline, and keeps what the console showed:
+# Boots one platform's programs on a kernel of the records in KERNELS (this
+# folder's kernels/) under full-system emulation, with a deadline, and keeps
+# what the console showed:
 #
-#   boot.sh MODE KERNELS_TABLE CACHE NAME WORK GREET INIT [REGISTER]
+#   boot.sh MODE KERNELS CACHE NAME WORK GREET INIT [REGISTER]
 #
 # MODE cases: the initial ramdisk's /init is INIT, the harness
 #   (tests/kernel/init), which runs the case table; the boot passes when its
@@ -14,42 +15,28 @@
 #
 # CACHE/NAME holds the kernel that fetch.sh or build.sh left, and
 # CACHE/firmware/FIRMWARE the firmware that firmware.sh built, where the
-# row's firmware column names one. qemu is stopped once the console shows
+# record's firmware field names one. qemu is stopped once the console shows
 # the boot's last line, whether or not the guest would end by itself
 # (sparc64's firmware, after the kernel's panic, boots it again, for ever).
 # A missing qemu-system program, cpio, kernel or firmware skips (77), or
 # fails where GREET_REQUIRE_TOOLS=1.
 set -uo pipefail
-mode=$1 table=$2 cache=$3 name=$4 work=$5 greet=$6 init=$7 register=${8:-}
+mode=$1 kernels=$2 cache=$3 name=$4 work=$5 greet=$6 init=$7 register=${8:-}
+. "$(dirname "$0")/common.sh"
 log=$work/console.log
 # No case test may read the log of an earlier boot.
 mkdir -p "$work" && rm -f "$log"
 
-missing() {
-    if [ "${GREET_REQUIRE_TOOLS:-}" = 1 ]; then
-        echo "FAIL: $* (GREET_REQUIRE_TOOLS=1)"
-        exit 1
-    fi
-    echo "SKIP: $*"
-    exit 77
-}
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+kernel_record "$kernels" "$name"
+qemu=$(field qemu) qemu_package=$(field qpackage) machine=$(field machine) cpu=$(field cpu)
+console=$(field console) options=$(field options) append=$(field append) firmware=$(field firmware)
 
-row=$(grep -v '^#' "$table" | awk -F'|' -v a="$name" '{ k = $1; gsub(/ /, "", k) } k == a' || true)
-[ -n "$row" ] || fail "$table has no row for $name"
-cell() { echo "$row" | awk -F'|' -v n="$1" '{ gsub(/^ +| +$/, "", $n); if ($n != "-") print $n }'; }
-qemu=$(cell 6) qemu_package=$(cell 7) machine=$(cell 8) cpu=$(cell 9) console=$(cell 10) options=$(cell 11)
-append=$(cell 12) firmware=$(cell 13)
-
-command -v "$qemu" >/dev/null || missing "$qemu is not installed (apt-get install $qemu_package)"
-command -v cpio >/dev/null || missing "cpio is not installed (apt-get install cpio)"
+command -v "$qemu" >/dev/null || skip "$qemu is not installed (apt-get install $qemu_package)"
+command -v cpio >/dev/null || skip "cpio is not installed (apt-get install cpio)"
 [ -s "$cache/$name/kernel" ] ||
-    missing "no kernel for $name in $cache (kernel/fetch/$name or kernel/build/$name makes it)"
+    skip "no kernel for $name in $cache (kernel/fetch/$name or kernel/build/$name makes it)"
 [ -z "$firmware" ] || [ -s "$cache/firmware/$firmware/firmware" ] ||
-    missing "no firmware $firmware in $cache (kernel/firmware/$firmware makes it)"
+    skip "no firmware $firmware in $cache (kernel/firmware/$firmware makes it)"
 
 # The initial ramdisk, as the kernel unpacks it over its own, which already
 # holds /dev/console.
@@ -80,7 +67,7 @@ deadline=${GREET_KERNEL_DEADLINE:-60}
 command=("$qemu" -M "$machine")
 [ -z "$cpu" ] || command+=(-cpu "$cpu")
 [ -z "$firmware" ] || command+=(-bios "$cache/firmware/$firmware/firmware")
-# The table's options are a list of words, split here as the shell splits.
+# The record's options are a list of words, split here as the shell splits.
 command+=(-m 512 -smp 1 -nic none -nographic -no-reboot $options
     -kernel "$cache/$name/kernel" -initrd "$work/initramfs.cpio"
     -append "console=$console panic=-1 rdinit=$rdinit quiet${append:+ $append}")

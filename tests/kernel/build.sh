@@ -2,10 +2,10 @@
 # Builds one kernel from Debian's kernel source, which source.sh unpacked,
 # into the cache folder that every build folder shares:
 #
-#   build.sh CACHE KERNELS_TABLE NAME CC
+#   build.sh CACHE KERNELS NAME CC
 #
-# NAME is a row of the kernels table whose build column names the kernel's
-# ARCH and make target; CC is the platform's own C compiler, the gcc beside
+# NAME is a kernel of the records in KERNELS (this folder's kernels/) whose
+# build field names its ARCH and make target; CC is the platform's own C compiler, the gcc beside
 # its g++, which builds it. The kernel is configured from tinyconfig and two
 # fragments, config/common.config of this folder and NAME.config of
 # GREET_KERNEL_FRAGMENTS (this folder's config/ unless set, as it is only
@@ -16,7 +16,7 @@
 # kernel (the image qemu loads), config (its final configuration), version
 # (the kernel's release), key (what it was built from), size (the image's
 # bytes) and seconds (how long the build took). It is kept while the key is
-# the same: the source package's version, the fragments, the build column
+# the same: the source package's version, the fragments, the build field
 # and the compiler's --version, so that a change to any of them builds it
 # again.
 #
@@ -25,24 +25,14 @@
 # with the reason when a tool is missing (1 where GREET_REQUIRE_TOOLS=1), 1
 # on any other failure.
 set -euo pipefail
-cache=$1 table=$2 name=$3 cc=$4
+cache=$1 kernels=$2 name=$3 cc=$4
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${GREET_KERNEL_JOBS:-$(nproc)}
+. "$here/common.sh"
 
-skip() {
-    if [ "${GREET_REQUIRE_TOOLS:-}" = 1 ]; then
-        echo "FAIL: $* (GREET_REQUIRE_TOOLS=1)"
-        exit 1
-    fi
-    echo "SKIP: $*"
-    exit 77
-}
-
-row=$(grep -v '^#' "$table" | awk -F'|' -v a="$name" '{ k = $1; gsub(/ /, "", k) } k == a' || true)
-[ -n "$row" ] || { echo "$table has no row for $name"; exit 1; }
-cell() { echo "$row" | awk -F'|' -v n="$1" '{ gsub(/^ +| +$/, "", $n); if ($n != "-") print $n }'; }
-package=$(cell 4) build=$(cell 5)
-[ -n "$build" ] || { echo "$table: $name has no build column: it is fetched, not built"; exit 1; }
+kernel_record "$kernels" "$name"
+package=$(field package) build=$(field build)
+[ -n "$build" ] || fail "$kernels/$name.toml has no build field: it is fetched, not built"
 read -r arch target <<<"$build"
 
 # The kernel's build needs these on the machine that builds it.
@@ -54,14 +44,14 @@ command -v "$cc" >/dev/null || skip "$cc is not installed"
 # (mips-linux-gnu-gcc: mips-linux-gnu-).
 case $cc in
 *-gcc) ;;
-*) echo "$cc is not a GNU cross compiler, which the kernel's build here wants"; exit 1 ;;
+*) fail "$cc is not a GNU cross compiler, which the kernel's build here wants" ;;
 esac
 
 source_dir=$cache/source/$package
 [ -d "$source_dir/tree" ] || skip "no source of $package in $cache (kernel/source unpacks it)"
 fragments=("$here/config/common.config" "${GREET_KERNEL_FRAGMENTS:-$here/config}/$name.config")
 for fragment in "${fragments[@]}"; do
-    [ -s "$fragment" ] || { echo "no configuration fragment $fragment"; exit 1; }
+    [ -s "$fragment" ] || fail "no configuration fragment $fragment"
 done
 
 out=$cache/$name
@@ -69,9 +59,9 @@ out=$cache/$name
 # is held shared meanwhile, so that source.sh does not unpack it anew under
 # the build.
 exec 9>"$cache/$name.lock"
-flock -w 3600 9 || { echo "timed out waiting for $cache/$name.lock"; exit 1; }
+flock -w 3600 9 || fail "timed out waiting for $cache/$name.lock"
 exec 7<"$source_dir.lock"
-flock -s -w 600 7 || { echo "timed out waiting for $source_dir.lock"; exit 1; }
+flock -s -w 600 7 || fail "timed out waiting for $source_dir.lock"
 key=$({
     echo "$package $(cat "$source_dir/version")"
     echo "$build"
@@ -91,10 +81,10 @@ kmake=(make -s -C "$tree" O="$work/out" ARCH="$arch" CROSS_COMPILE="${cc%gcc}"
     KBUILD_BUILD_USER=greet KBUILD_BUILD_HOST=greet KBUILD_BUILD_TIMESTAMP="$(cat "$source_dir/version")")
 started=$(date +%s.%N)
 mkdir "$work/out"
-"${kmake[@]}" tinyconfig >"$work/config.log" 2>&1 || { tail -n 20 "$work/config.log"; echo "tinyconfig failed"; exit 1; }
+"${kmake[@]}" tinyconfig >"$work/config.log" 2>&1 || { tail -n 20 "$work/config.log"; fail "tinyconfig failed"; }
 (cd "$work/out" && "$tree/scripts/kconfig/merge_config.sh" -m .config "${fragments[@]}") >>"$work/config.log" 2>&1 ||
-    { tail -n 20 "$work/config.log"; echo "the fragments could not be merged"; exit 1; }
-"${kmake[@]}" olddefconfig >>"$work/config.log" 2>&1 || { tail -n 20 "$work/config.log"; echo "olddefconfig failed"; exit 1; }
+    { tail -n 20 "$work/config.log"; fail "the fragments could not be merged"; }
+"${kmake[@]}" olddefconfig >>"$work/config.log" 2>&1 || { tail -n 20 "$work/config.log"; fail "olddefconfig failed"; }
 # Every line of the fragments in the final configuration; an option the
 # fragment turns off may also be missing, where nothing offers it.
 missing=0
@@ -119,15 +109,15 @@ for fragment in "${fragments[@]}"; do
         esac
     done <"$fragment"
 done
-[ "$missing" = 0 ] || { echo "FAIL: the configuration lacks lines of its fragments (their dependencies are off)"; exit 1; }
+[ "$missing" = 0 ] || fail "the configuration lacks lines of its fragments (their dependencies are off)"
 
-nice -n 10 "${kmake[@]}" -j"$jobs" "$target" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; echo "FAIL: the build of $name failed"; exit 1; }
+nice -n 10 "${kmake[@]}" -j"$jobs" "$target" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; fail "the build of $name failed"; }
 ended=$(date +%s.%N)
 case $target in
 vmlinux) image=$work/out/vmlinux ;;
 *) image=$work/out/arch/$arch/boot/$target ;;
 esac
-[ -s "$image" ] || { echo "the build left no $image"; exit 1; }
+[ -s "$image" ] || fail "the build left no $image"
 
 rm -rf "$out.new"
 mkdir "$out.new"

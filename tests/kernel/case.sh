@@ -10,29 +10,17 @@
 # GREET_REQUIRE_TOOLS=1.
 set -uo pipefail
 log=$1 name=$2
+. "$(dirname "$0")/common.sh"
 
-if [ ! -e "$log" ]; then
-    if [ "${GREET_REQUIRE_TOOLS:-}" = 1 ]; then
-        echo "FAIL: no console log at $log: the boot did not run (GREET_REQUIRE_TOOLS=1)"
-        exit 1
-    fi
-    echo "SKIP: no console log at $log: the boot did not run"
-    exit 77
-fi
+[ -e "$log" ] || skip "no console log at $log: the boot did not run"
 
 report=$(grep -a -m 1 -o "greet-kernel: $name \(ok\|FAIL.*\)\$" "$log")
-if [ -z "$report" ]; then
-    echo "FAIL: the boot did not report $name"
-    exit 1
-fi
+[ -n "$report" ] || fail "the boot did not report $name"
 echo "$report"
 [ "$report" = "greet-kernel: $name ok" ] || exit 1
 
 if [ "$name" = terminal ]; then
     between=$(awk '/greet-kernel: terminal begin$/ { on = 1; next } /greet-kernel: terminal / { on = 0 } on' "$log")
-    if [ "$between" != "Hello, World!" ]; then
-        echo "FAIL: the console showed, between the reports: $between"
-        exit 1
-    fi
+    [ "$between" = "Hello, World!" ] || fail "the console showed, between the reports: $between"
 fi
 exit 0

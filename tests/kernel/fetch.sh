@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Fetches the Debian kernel of one row of the kernels table into a cache
-# folder shared by every build folder, with apt state of its own:
+# Fetches the Debian kernel NAME of the records in KERNELS (this folder's
+# kernels/) into a cache folder shared by every build folder, with apt state
+# of its own:
 #
-#   fetch.sh CACHE KERNELS_TABLE NAME
+#   fetch.sh CACHE KERNELS NAME
 #
 # leaves CACHE/NAME/ holding kernel (the image qemu loads), version (the
-# kernel's release), size (the bytes fetched) and source (the table's
+# kernel's release), size (the bytes fetched) and source (the record's
 # release, architecture and package, which a later fetch compares). The
 # machine's apt configuration, lists and dpkg's architectures are never read
 # or changed: apt is pointed at a sources list, lists, archives and an empty
@@ -13,22 +14,15 @@
 # architecture (apt.sh). Exits 77 with the reason when apt-get or the package
 # cannot be had (1 where GREET_REQUIRE_TOOLS=1), 1 on any other failure.
 set -euo pipefail
-cache=$1 table=$2 name=$3
+cache=$1 kernels=$2 name=$3
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 
-skip() {
-    if [ "${GREET_REQUIRE_TOOLS:-}" = 1 ]; then
-        echo "FAIL: $* (GREET_REQUIRE_TOOLS=1)"
-        exit 1
-    fi
-    echo "SKIP: $*"
-    exit 77
-}
-
-row=$(grep -v '^#' "$table" | awk -F'|' -v a="$name" '{ k = $1; gsub(/ /, "", k) } k == a' || true)
-[ -n "$row" ] || { echo "$table has no row for $name"; exit 1; }
-cell() { echo "$row" | awk -F'|' -v n="$1" '{ gsub(/^ +| +$/, "", $n); print $n }'; }
-release=$(cell 2) debian=$(cell 3) package=$(cell 4)
+kernel_record "$kernels" "$name"
+release=$(field release) debian=$(field debian) package=$(field package)
+[ -z "$(field build)" ] || fail "$kernels/$name.toml has a build field: it is built, not fetched"
+[ -n "$release" ] && [ -n "$debian" ] && [ -n "$package" ] ||
+    fail "$kernels/$name.toml lacks one of release, debian and package, which a fetch needs"
 
 command -v apt-get >/dev/null || skip "apt-get is not installed"
 command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed"
@@ -37,8 +31,8 @@ out=$cache/$name
 mkdir -p "$cache"
 # One fetch of a kernel at a time, whichever build folder asks.
 exec 9>"$cache/$name.lock"
-flock -w 600 9 || { echo "timed out waiting for $cache/$name.lock"; exit 1; }
-# What was fetched is kept while the table still asks for the same release,
+flock -w 600 9 || fail "timed out waiting for $cache/$name.lock"
+# What was fetched is kept while the record still asks for the same release,
 # architecture and package.
 source="$release $debian $package"
 if [ -s "$out/kernel" ] && [ -s "$out/version" ] &&
@@ -91,7 +85,7 @@ if [ -n "$kernel" ]; then
     version=${kernel##*/vmlinu?-}
 else
     kernel=$(ls "$work"/root/usr/lib/modules/*/vmlinu[xz] 2>/dev/null | head -n 1 || true)
-    [ -n "$kernel" ] || { echo "$image has no /boot/vmlinuz, /boot/vmlinux or /usr/lib/modules/*/vmlinuz"; exit 1; }
+    [ -n "$kernel" ] || fail "$image has no /boot/vmlinuz, /boot/vmlinux or /usr/lib/modules/*/vmlinuz"
     version=$(basename "$(dirname "$kernel")")
 fi
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the firmware that a kernel of the kernels table is started by, from
-# Debian's own source of the machine's qemu, into the cache folder that
-# every build folder shares:
+# Builds the firmware that a kernel of the records in kernels/ is started
+# by, from Debian's own source of the machine's qemu, into the cache folder
+# that every build folder shares:
 #
 #   firmware.sh CACHE FIRMWARE QEMU_PACKAGE CC
 #
-# FIRMWARE is a name of the table's firmware column; opensbi-riscv32, the
+# FIRMWARE is a value of a record's firmware field; opensbi-riscv32, the
 # only one, is OpenSBI's generic platform for 32-bit RISC-V, fw_dynamic,
 # which qemu-system-riscv32's virt machine starts in machine mode and which
 # starts the kernel in supervisor mode. Debian packages OpenSBI's build for
@@ -13,11 +13,11 @@
 # opensbi-riscv64-generic-fw_dynamic.bin, built from roms/opensbi of the
 # qemu source package by debian/rules); this is the same source built the
 # same way for 32 bits. The source is the qemu source package at the version
-# that QEMU_PACKAGE (the package of the table's qemu program) was built
-# from, so that the firmware follows the emulator; it comes through apt's
-# deb-src lines made from the machine's own sources, with a state of this
-# cache's own (apt.sh), and only roms/opensbi is unpacked from its orig
-# tarball. CC is the C compiler of the platform it boots, whose prefix names
+# that QEMU_PACKAGE (the record's qpackage, which brings its qemu program)
+# was built from, so that the firmware follows the emulator; it comes
+# through apt's deb-src lines made from the machine's own sources, with a
+# state of this cache's own (apt.sh), and only roms/opensbi is unpacked
+# from its orig tarball. CC is the C compiler of the platform it boots, whose prefix names
 # the cross tools (the riscv64 compiler builds 32-bit code as well).
 #
 # It leaves CACHE/firmware/FIRMWARE/ holding firmware (the image for
@@ -32,21 +32,13 @@ set -euo pipefail
 cache=$1 firmware=$2 qemu_package=$3 cc=$4
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${GREET_KERNEL_JOBS:-$(nproc)}
-
-skip() {
-    if [ "${GREET_REQUIRE_TOOLS:-}" = 1 ]; then
-        echo "FAIL: $* (GREET_REQUIRE_TOOLS=1)"
-        exit 1
-    fi
-    echo "SKIP: $*"
-    exit 77
-}
+. "$here/common.sh"
 
 # OpenSBI's make options for each firmware: Debian's own (debian/rules:
 # PLATFORM=generic), and the width of the registers.
 case $firmware in
 opensbi-riscv32) options=(PLATFORM=generic PLATFORM_RISCV_XLEN=32) image=platform/generic/firmware/fw_dynamic.bin ;;
-*) echo "no firmware is named $firmware (the kernels table's firmware column names opensbi-riscv32)"; exit 1 ;;
+*) fail "no firmware is named $firmware (the records' firmware fields name opensbi-riscv32)" ;;
 esac
 
 for tool in apt-get dpkg dpkg-query tar xz make; do
@@ -55,7 +47,7 @@ done
 command -v "$cc" >/dev/null || skip "$cc is not installed"
 case $cc in
 *-gcc) ;;
-*) echo "$cc is not a GNU cross compiler, which OpenSBI's build here wants"; exit 1 ;;
+*) fail "$cc is not a GNU cross compiler, which OpenSBI's build here wants" ;;
 esac
 # The source version of the machine's qemu (without a binary upload's +bN).
 version=$(dpkg-query -W -f '${db:Status-Abbrev} ${source:Package} ${source:Version}' "$qemu_package" 2>/dev/null |
@@ -66,7 +58,7 @@ out=$cache/firmware/$firmware
 mkdir -p "$cache/firmware"
 # One build of a firmware at a time, whichever build folder asks.
 exec 9>"$out.lock"
-flock -w 900 9 || { echo "timed out waiting for $out.lock"; exit 1; }
+flock -w 900 9 || fail "timed out waiting for $out.lock"
 key=$({
     echo "qemu $version roms/opensbi"
     echo "${options[*]}"
@@ -95,17 +87,16 @@ fetched=$(cat "$work"/qemu_* | wc -c)
 mkdir "$work/debian"
 tar -x -J -f "$debian" -C "$work/debian"
 patched=$(grep -l '^+++ [^ ]*roms/opensbi/' "$work"/debian/debian/patches/* 2>/dev/null || true)
-[ -z "$patched" ] || {
-    echo "FAIL: Debian's patches change roms/opensbi, which a build from the orig tarball alone would leave out: $patched"
-    exit 1
-}
+[ -z "$patched" ] ||
+    fail "Debian's patches change roms/opensbi, which a build from the orig tarball alone" \
+        "would leave out: $patched"
 mkdir "$work/source"
 tar -x -J -f "$orig" -C "$work/source" --strip-components=1 --wildcards '*/roms/opensbi/*'
-[ -s "$work/source/roms/opensbi/Makefile" ] || { echo "$orig has no roms/opensbi/Makefile"; exit 1; }
+[ -s "$work/source/roms/opensbi/Makefile" ] || fail "$orig has no roms/opensbi/Makefile"
 nice -n 10 make -s -C "$work/source/roms/opensbi" O="$work/out" CROSS_COMPILE="${cc%gcc}" "${options[@]}" \
-    -j"$jobs" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; echo "FAIL: the build of $firmware failed"; exit 1; }
+    -j"$jobs" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; fail "the build of $firmware failed"; }
 ended=$(date +%s.%N)
-[ -s "$work/out/$image" ] || { echo "the build left no $image"; exit 1; }
+[ -s "$work/out/$image" ] || fail "the build left no $image"
 
 rm -rf "$out.new"
 mkdir "$out.new"

@@ -16,15 +16,7 @@
 set -euo pipefail
 cache=$1 release=$2 package=$3
 here=$(cd "$(dirname "$0")" && pwd)
-
-skip() {
-    if [ "${GREET_REQUIRE_TOOLS:-}" = 1 ]; then
-        echo "FAIL: $* (GREET_REQUIRE_TOOLS=1)"
-        exit 1
-    fi
-    echo "SKIP: $*"
-    exit 77
-}
+. "$here/common.sh"
 
 for tool in apt-get dpkg dpkg-deb tar xz; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
@@ -35,7 +27,7 @@ mkdir -p "$cache/source"
 # One unpacking at a time, and none while a kernel is being built from the
 # tree: build.sh holds this lock shared for as long as it builds.
 exec 9>"$out.lock"
-flock -w 1800 9 || { echo "timed out waiting for $out.lock"; exit 1; }
+flock -w 1800 9 || fail "timed out waiting for $out.lock"
 source="$release $package"
 if [ -d "$out/tree" ] && [ -s "$out/version" ] && [ "$(cat "$out/source" 2>/dev/null)" = "$source" ]; then
     echo "cached: $package $(cat "$out/version"), $(cat "$out/size") bytes fetched"
