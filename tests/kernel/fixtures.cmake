@@ -76,7 +76,8 @@ endif()
 if(GREET_PLATFORM_${GREET_PLATFORM}_KERNEL)
     set(init ${greet_kernel_dir}/init)
     greet_kernel_fixture(kernel-init
-        ${init}/main.cpp ${init}/cases.cpp ${init}/child.cpp ${init}/line.cpp
+        ${init}/main.cpp ${init}/cases.cpp ${init}/child.cpp ${init}/full_pipe.cpp
+        ${init}/line.cpp ${init}/proc.cpp ${init}/verdict.cpp ${init}/written.cpp
         platform/stream.cpp platform/broken_pipe.cpp)
     greet_kernel_fixture(kernel-give-up ${greet_kernel_dir}/machinery/give_up.cpp)
     greet_kernel_register_source(${GREET_PLATFORM} greet_kernel_register)

@@ -1,16 +1,19 @@
 #include "cases.hpp"
 
+#include "case_names.hpp"
 #include "child.hpp"
-#include "ppoll_arch.hpp"
+#include "full_pipe.hpp"
+#include "proc.hpp"
 #include "system.hpp"
 #include "text.hpp"
+#include "verdict.hpp"
+#include "written.hpp"
 
 #include <asm/errno.h>
 #include <asm/ioctls.h>
 #include <asm/signal.h>
 #include <asm/termbits.h>
 #include <asm/unistd.h>
-#include <cstddef>
 #include <linux/prctl.h>
 #include <linux/seccomp.h>
 
@@ -18,119 +21,8 @@ namespace init {
 
 namespace {
 
-constexpr std::string_view greet_line = "Hello, World!\n";
-
 // The mode of the files the cases make.
 constexpr long file_mode = 0644;
-
-Outcome exit_status(long status)
-{
-    return {Outcome::Kind::exited, status};
-}
-
-Outcome killed_by(long signal)
-{
-    return {Outcome::Kind::killed, signal};
-}
-
-void describe(Line& line, Outcome outcome)
-{
-    switch (outcome.kind) {
-    case Outcome::Kind::exited:
-        line.add("exit ").add(outcome.value);
-        break;
-    case Outcome::Kind::killed:
-        line.add("killed by signal ").add(outcome.value);
-        break;
-    case Outcome::Kind::deadline:
-        line.add("no end within ").add(outcome.value).add(" s");
-        break;
-    case Outcome::Kind::not_started:
-        line.add("not started, error ").add(outcome.value);
-        break;
-    case Outcome::Kind::set_up_failed:
-        line.add("set-up failed: ").add(text_of(outcome.step)).add(", error ").add(outcome.value);
-        break;
-    }
-}
-
-Verdict failed(std::string_view why, long error = 0)
-{
-    Verdict verdict{Verdict::Kind::failed, {}};
-    verdict.why.add(why);
-    if (error != 0) {
-        verdict.why.add(", error ").add(-error);
-    }
-    return verdict;
-}
-
-// Passes when the program ended as `want`: the same kind of end, and the
-// same exit status or signal.
-Verdict ended_as(Outcome got, Outcome want)
-{
-    if (got.kind == want.kind && got.value == want.value) {
-        return {};
-    }
-    Verdict verdict{Verdict::Kind::failed, {}};
-    describe(verdict.why, got);
-    verdict.why.add(", not ");
-    describe(verdict.why, want);
-    return verdict;
-}
-
-// What a program wrote: the first bytes, and how many there were in all.
-struct Written {
-    static constexpr std::size_t kept = 64;
-    char bytes[kept];
-    std::size_t total = 0;
-
-    void take(char const* from, std::size_t count)
-    {
-        for (std::size_t i = 0; i < count; ++i, ++total) {
-            if (total < kept) {
-                bytes[total] = from[i];
-            }
-        }
-    }
-};
-
-// Everything left to read on `fd`, up to its end.
-Written read_all(long fd)
-{
-    Written written{};
-    char buffer[Written::kept];
-    for (;;) {
-        long const count = sys::read(fd, buffer, sizeof(buffer));
-        if (count <= 0) {
-            return written;
-        }
-        written.take(buffer, static_cast<std::size_t>(count));
-    }
-}
-
-// Passes when the bytes are exactly the line.
-Verdict wrote_the_line(Written const& written)
-{
-    std::size_t const kept = written.total < Written::kept ? written.total : Written::kept;
-    std::string_view const got(written.bytes, kept);
-    if (written.total == greet_line.size() && same(got, greet_line)) {
-        return {};
-    }
-    Verdict verdict{Verdict::Kind::failed, {}};
-    if (written.total == 0) {
-        verdict.why.add("wrote nothing");
-    } else {
-        verdict.why.add("wrote ").add(static_cast<long>(written.total)).add(" bytes, ");
-        verdict.why.add_bytes({written.bytes, kept});
-    }
-    return verdict;
-}
-
-// The first failure of the two, or the second verdict.
-Verdict both(Verdict const& first, Verdict const& second)
-{
-    return first.kind == Verdict::Kind::ok ? second : first;
-}
 
 // Runs the program on `output` and checks how it ended; `output` is the
 // harness's to close.
@@ -213,7 +105,7 @@ Verdict file(Programs const& programs)
     return to_file({programs.greet, 0}, exit_status(0));
 }
 
-Verdict devnull(Programs const& programs)
+Verdict dev_null(Programs const& programs)
 {
     return to_device("/dev/null", programs);
 }
@@ -326,140 +218,6 @@ Verdict register_fixture(Programs const& programs)
     return run_on({programs.register_fixture, console_output}, exit_status(0));
 }
 
-// The size of the buffers that read a process's /proc files.
-constexpr std::size_t proc_file_size = 512;
-
-// `pid`'s /proc file `name`, read whole into `buffer` (at most its size less
-// one, and ended by a zero byte); the count, or a negated errno value.
-long read_proc(long pid, std::string_view name, char (&buffer)[proc_file_size])
-{
-    Line path;
-    path.add("/proc/").add(pid).add("/").add(name);
-    std::string_view const whole = path.text();
-    char text[proc_file_size];
-    std::size_t size = 0;
-    for (; size < whole.size() && size < sizeof(text) - 1; ++size) {
-        text[size] = whole[size];
-    }
-    text[size] = '\0';
-    long const fd = sys::open_file(text, O_RDONLY);
-    if (fd < 0) {
-        return fd;
-    }
-    long const count = sys::read(fd, buffer, sizeof(buffer) - 1);
-    sys::close(fd);
-    buffer[count > 0 ? count : 0] = '\0';
-    return count;
-}
-
-// The number a /proc/PID/syscall line opens with, in decimal; -1 where none.
-long leading_number(char const* text, long size)
-{
-    constexpr long base = 10;
-    long number = 0;
-    long i = 0;
-    for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i) {
-        number = number * base + (text[i] - '0');
-    }
-    return i > 0 ? number : -1;
-}
-
-// Whether the number a /proc/PID/syscall line opens with is one of ppoll's:
-// the program waits in whichever of them the kernel has (ppoll_arch.hpp).
-bool is_ppoll(long number)
-{
-    return number == platform::sys::ppoll_call || number == platform::sys::ppoll_fallback_call;
-}
-
-// Where the program `pid` runs, named greet, is.
-enum class Where {
-    // Asleep in ppoll: its state in /proc/PID/stat is S (an interruptible
-    // sleep, where greet has only its ppoll), and /proc/PID/syscall, where
-    // the kernel has it, names ppoll.
-    in_ppoll,
-    // Ended: a zombie (Z) until the harness reaps it.
-    ended,
-    // Anywhere else.
-    elsewhere,
-};
-
-Where where_is(long pid)
-{
-    char buffer[proc_file_size];
-    long const count = read_proc(pid, "stat", buffer);
-    // "PID (COMM) STATE ...", where COMM may hold anything, a parenthesis
-    // too, but is the program's name here.
-    long open = 0;
-    while (open < count && buffer[open] != '(') {
-        ++open;
-    }
-    long close = count - 1;
-    while (close > open && buffer[close] != ')') {
-        --close;
-    }
-    if (count <= 0 || close <= open || close + 2 >= count) {
-        return Where::elsewhere;
-    }
-    if (buffer[close + 2] == 'Z') {
-        return Where::ended;
-    }
-    std::string_view const name(&buffer[open + 1], static_cast<std::size_t>(close - open - 1));
-    if (!same(name, "greet") || buffer[close + 2] != 'S') {
-        return Where::elsewhere;
-    }
-    long const calls = read_proc(pid, "syscall", buffer);
-    // Without the file (the kernel needs CONFIG_HAVE_ARCH_TRACEHOOK for it),
-    // the state alone tells.
-    return calls == -ENOENT || is_ppoll(leading_number(buffer, calls)) ? Where::in_ppoll
-                                                                       : Where::elsewhere;
-}
-
-constexpr std::size_t block_size = 4096;
-
-// Fills the non-blocking pipe `fd` until it takes no more: whole blocks
-// while they go in, then single bytes. The count of bytes it took.
-long fill(long fd)
-{
-    char block[block_size];
-    for (char& byte : block) {
-        byte = '.';
-    }
-    long filled = 0;
-    for (long const size : {static_cast<long>(sizeof(block)), 1L}) {
-        for (;;) {
-            long const count = sys::write(fd, block, size);
-            if (count <= 0) {
-                break;
-            }
-            filled += count;
-        }
-    }
-    return filled;
-}
-
-// Reads the non-blocking pipe `fd` to its end, waiting for the program
-// meanwhile (until its deadline); what came after the first `filled` bytes.
-Written drain(long fd, Child& child, long filled)
-{
-    Written after{};
-    char block[block_size];
-    long total = 0;
-    for (;;) {
-        long const count = sys::read(fd, block, sizeof(block));
-        if (count == -EAGAIN && child.pause()) {
-            continue;
-        }
-        if (count <= 0) {
-            return after;
-        }
-        for (long i = 0; i < count; ++i, ++total) {
-            if (total >= filled) {
-                after.take(&block[i], 1);
-            }
-        }
-    }
-}
-
 // Standard output a pipe that is full and non-blocking: the program's write
 // finds no room and it waits in ppoll. There it is stopped and continued,
 // `rounds` times, each time once it is back asleep in ppoll: the stop
@@ -530,28 +288,88 @@ Verdict continued_twenty_times(Programs const& programs)
     return interrupted_wait(programs, rounds);
 }
 
-// Runs the case `name` where `wanted` asks for it, and reports what it found
-// on the console; false when it failed. The case is a lambda, called
-// directly: a call through a function pointer would need libgcc's $$dyncall
-// on hppa, and this program links no library.
-template <class Run>
-bool one(Selection const& wanted, std::string_view name, Run const& run)
+// `name`, where it is one of case_names. Where it is not, the build stops:
+// the read past the list's end is no constant.
+consteval std::string_view listed(std::string_view name)
 {
-    if (!wanted(name)) {
-        return true;
+    for (std::string_view const known : case_names) {
+        if (known == name) {
+            return name;
+        }
     }
-    Verdict const verdict = run();
-    if (verdict.kind == Verdict::Kind::failed) {
-        report(name).add(" FAIL: ").add(verdict.why.text()).write();
-        return false;
+    return case_names[sizeof(case_names) / sizeof(case_names[0])];
+}
+
+// Runs the case `name`. Each case is called directly: a call through a
+// function pointer would need libgcc's $$dyncall on hppa, and this program
+// links no library.
+Verdict run_case(std::string_view name, Programs const& p)
+{
+    if (same(name, listed("pipe"))) {
+        return pipe(p);
     }
-    if (verdict.kind == Verdict::Kind::ok) {
-        report(name).add(" ok").write();
+    if (same(name, listed("file"))) {
+        return file(p);
     }
-    return true;
+    if (same(name, listed("dev-null"))) {
+        return dev_null(p);
+    }
+    if (same(name, listed("terminal"))) {
+        return terminal(p);
+    }
+    if (same(name, listed("closed"))) {
+        return closed(p);
+    }
+    if (same(name, listed("read-only"))) {
+        return read_only(p);
+    }
+    if (same(name, listed("dev-full"))) {
+        return dev_full(p);
+    }
+    if (same(name, listed("broken-pipe"))) {
+        return broken_pipe(p);
+    }
+    if (same(name, listed("broken-pipe-ignored"))) {
+        return broken_pipe_ignored(p);
+    }
+    if (same(name, listed("broken-pipe-blocked"))) {
+        return broken_pipe_blocked(p);
+    }
+    if (same(name, listed("pid-namespace"))) {
+        return pid_namespace(p);
+    }
+    if (same(name, listed("pid-namespace-broken-pipe"))) {
+        return pid_namespace_broken_pipe(p);
+    }
+    if (same(name, listed("restart"))) {
+        return restart(p);
+    }
+    if (same(name, listed("continued-twenty-times"))) {
+        return continued_twenty_times(p);
+    }
+    if (same(name, listed("exit-refused"))) {
+        return exit_refused(p);
+    }
+    if (same(name, listed("register"))) {
+        return register_fixture(p);
+    }
+    return failed("listed in case_names.hpp, and no case in cases.cpp");
 }
 
 }  // namespace
+
+bool is_case(std::string_view name)
+{
+    // Not std::any_of: the harness keeps to the few freestanding headers it
+    // needs, and <algorithm> is none of them.
+    // NOLINTNEXTLINE(readability-use-anyofallof)
+    for (std::string_view const known : case_names) {
+        if (same(name, known)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool Selection::operator()(std::string_view name) const
 {
@@ -566,28 +384,21 @@ bool Selection::operator()(std::string_view name) const
     return false;
 }
 
-// The table: a case's name, then what it runs. tests.cmake reads the names
-// from the lines that open with `    all = one(wanted, "`.
-bool run_cases(Programs const& p, Selection const& wanted)
+bool run_cases(Programs const& programs, Selection const& wanted)
 {
     bool all = true;
-    all = one(wanted, "pipe", [&] { return pipe(p); }) && all;
-    all = one(wanted, "file", [&] { return file(p); }) && all;
-    all = one(wanted, "devnull", [&] { return devnull(p); }) && all;
-    all = one(wanted, "terminal", [&] { return terminal(p); }) && all;
-    all = one(wanted, "closed", [&] { return closed(p); }) && all;
-    all = one(wanted, "read-only", [&] { return read_only(p); }) && all;
-    all = one(wanted, "dev-full", [&] { return dev_full(p); }) && all;
-    all = one(wanted, "broken-pipe", [&] { return broken_pipe(p); }) && all;
-    all = one(wanted, "broken-pipe-ignored", [&] { return broken_pipe_ignored(p); }) && all;
-    all = one(wanted, "broken-pipe-blocked", [&] { return broken_pipe_blocked(p); }) && all;
-    all = one(wanted, "pid-namespace", [&] { return pid_namespace(p); }) && all;
-    all = one(wanted, "pid-namespace-broken-pipe", [&] { return pid_namespace_broken_pipe(p); }) &&
-        all;
-    all = one(wanted, "restart", [&] { return restart(p); }) && all;
-    all = one(wanted, "continued-twenty-times", [&] { return continued_twenty_times(p); }) && all;
-    all = one(wanted, "exit-refused", [&] { return exit_refused(p); }) && all;
-    all = one(wanted, "register", [&] { return register_fixture(p); }) && all;
+    for (std::string_view const name : case_names) {
+        if (!wanted(name)) {
+            continue;
+        }
+        Verdict const verdict = run_case(name, programs);
+        if (verdict.kind == Verdict::Kind::failed) {
+            report(name).add(" FAIL: ").add(verdict.why.text()).write();
+            all = false;
+        } else if (verdict.kind == Verdict::Kind::ok) {
+            report(name).add(" ok").write();
+        }
+    }
     return all;
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
-// The case table of the real-kernel boots: each case sets up standard output
-// and the signal state as its name says, runs the program, and checks how it
-// ended and what it wrote. The table is in cases.cpp, one line a case, and
-// tests/kernel/tests.cmake reads the names from there, so that each has its
-// test, kernel/<platform>/<name>. Each case prints its own line:
+// The cases of the real-kernel boots: each case sets up standard output and
+// the signal state as its name says, runs the program, and checks how it
+// ended and what it wrote. Their names are case_names.hpp's list, which
+// tests/kernel/tests.cmake reads too, so that each has its test,
+// kernel/<platform>/<name>. Each case prints its own line:
 //   greet-kernel: CASE ok
 //   greet-kernel: CASE FAIL: what was seen
-
-#include "line.hpp"
 
 #include <string_view>
 
@@ -22,13 +20,8 @@ struct Programs {
     char const* register_fixture;
 };
 
-// What a case found.
-struct Verdict {
-    enum class Kind { ok, failed, not_here };
-    Kind kind = Kind::ok;
-    // Why it failed.
-    Line why;
-};
+// Whether `name` is one of case_names.
+bool is_case(std::string_view name);
 
 // Which cases to run: all, where the harness is the kernel's /init, or
 // those its command line names.
@@ -46,7 +39,7 @@ private:
     bool all_ = true;
 };
 
-// Runs the cases `wanted` asks for, in the table's order, with `programs`,
+// Runs the cases `wanted` asks for, in case_names' order, with `programs`,
 // and prints each one's line; false when any failed.
 bool run_cases(Programs const& programs, Selection const& wanted);
 

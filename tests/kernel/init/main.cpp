@@ -1,7 +1,7 @@
 // The /init of the initial ramdisk that every real-kernel boot uses, one
 // program for every platform, built with the program's own platform layer
 // and no C library, since none is at hand for every architecture: it runs
-// the case table (cases.cpp) and prints one line per case on the console,
+// the cases (cases.cpp) and prints one line per case on the console,
 //   greet-kernel: CASE ok
 //   greet-kernel: CASE FAIL: what was seen
 // then "greet-kernel: done", and asks the kernel to reboot, which qemu's
@@ -11,8 +11,9 @@
 //
 // Run as any process but the first, on the machine that built it, it runs
 // the cases its arguments name on the program its first argument names, in
-// the current folder, and exits 1 when any failed: the machinery tests
-// prove its checks that way (tests/kernel/machinery.cmake).
+// the current folder, and exits 1 when any failed, or 2 when a name is no
+// case's: the machinery tests prove its checks that way
+// (tests/kernel/machinery.cmake).
 
 #include "cases.hpp"
 #include "child.hpp"
@@ -126,6 +127,13 @@ void main()
         if (count < 2) {
             report("FAIL: run as a program, it wants a program and the names of cases").write();
             platform::exit_process(2);
+        }
+        // A name that is no case's would otherwise select nothing, and pass.
+        for (long i = 2; i < count; ++i) {
+            if (!is_case(text_of(words[i]))) {
+                report("FAIL: no case is named ").add(text_of(words[i])).write();
+                platform::exit_process(2);
+            }
         }
         programs = {words[1], "register"};
     }
