@@ -8,22 +8,27 @@
 # is in tests.cmake.)
 set(machinery ${kernel_dir}/machinery)
 set(machinery_work ${PROJECT_BINARY_DIR}/kernel/machinery)
-# A table and a cache of stand-ins: the "hang" kernel boots on a qemu that
+# Records and a cache of stand-ins: the "hang" kernel boots on a qemu that
 # waits for ever, the "absent" one needs a qemu that is not installed, the
 # "no-line" one reports an init's exit with status 0 with no line before
 # it, the "exit-1" one the line and then an init's exit with status 1, and
 # the "unbuilt" one needs a firmware that the cache lacks.
-file(WRITE ${machinery_work}/kernels.table
-     "hang    | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | - | - | -\n"
-     "absent  | - | - | - | - | greet-no-such-qemu-system | greet-no-such-package | - | - | ttyS0 | - | - | -\n"
-     "no-line | - | - | - | - | ${machinery}/no-line.sh     | - | - | - | ttyS0 | - | - | -\n"
-     "exit-1  | - | - | - | - | ${machinery}/exit-1.sh      | - | - | - | ttyS0 | - | - | -\n"
-     "unbuilt | - | - | - | - | ${machinery}/hang.sh        | - | - | - | ttyS0 | - | - | greet-no-such-firmware\n")
+set(stand_in_records ${machinery_work}/kernels)
+file(REMOVE_RECURSE ${stand_in_records})
+file(WRITE ${stand_in_records}/hang.toml "qemu = \"${machinery}/hang.sh\"\nconsole = \"ttyS0\"\n")
+file(WRITE ${stand_in_records}/absent.toml "qemu = \"greet-no-such-qemu-system\"\n"
+     "qpackage = \"greet-no-such-package\"\nconsole = \"ttyS0\"\n")
+file(WRITE ${stand_in_records}/no-line.toml
+     "qemu = \"${machinery}/no-line.sh\"\nconsole = \"ttyS0\"\n")
+file(WRITE ${stand_in_records}/exit-1.toml
+     "qemu = \"${machinery}/exit-1.sh\"\nconsole = \"ttyS0\"\n")
+file(WRITE ${stand_in_records}/unbuilt.toml "qemu = \"${machinery}/hang.sh\"\nconsole = \"ttyS0\"\n"
+     "firmware = \"greet-no-such-firmware\"\n")
 foreach(name hang absent no-line exit-1 unbuilt)
     file(WRITE ${machinery_work}/cache/${name}/kernel "not a kernel\n")
     file(WRITE ${machinery_work}/cache/${name}/version "0\n")
 endforeach()
-set(stand_ins ${machinery_work}/kernels.table ${machinery_work}/cache)
+set(stand_ins ${stand_in_records} ${machinery_work}/cache)
 set(any_file ${machinery}/console.log)
 
 set(expect bash ${machinery}/expect.sh)
@@ -78,9 +83,10 @@ add_test(NAME kernel/machinery/missing-qemu-skips
 # fails the build before it compiles anything, with the first kernel this
 # configuration builds, its architecture and compiler.
 if(kernel_first_built)
-    file(WRITE ${machinery_work}/built.table
-         "dropped | ${kernel_${kernel_first_built}_release} | - | ${kernel_source_package} | "
-         "${kernel_${kernel_first_built}_build} | - | - | - | - | ttyS0 | - | -\n")
+    file(WRITE ${machinery_work}/built/dropped.toml
+         "release = \"${kernel_${kernel_first_built}_RELEASE}\"\n"
+         "package = \"${kernel_source_package}\"\n"
+         "build = \"${kernel_${kernel_first_built}_BUILD}\"\nconsole = \"ttyS0\"\n")
     file(MAKE_DIRECTORY ${machinery_work}/built-cache/source)
     file(CREATE_LINK ${GREET_KERNEL_CACHE}/source/${kernel_source_package}
          ${machinery_work}/built-cache/source/${kernel_source_package} SYMBOLIC)
@@ -89,7 +95,7 @@ if(kernel_first_built)
     add_test(NAME kernel/machinery/fragment-line-dropped-fails
              COMMAND ${expect} 1 "^dropped.config: CONFIG_BLK_DEV_LOOP=y, but the configuration has no CONFIG_BLK_DEV_LOOP$"
                      ${CMAKE_COMMAND} -E env GREET_KERNEL_FRAGMENTS=${machinery}
-                     bash ${kernel_dir}/build.sh ${machinery_work}/built-cache ${machinery_work}/built.table
+                     bash ${kernel_dir}/build.sh ${machinery_work}/built-cache ${machinery_work}/built
                      dropped ${kernel_first_cc})
     set_tests_properties(kernel/machinery/fragment-line-dropped-fails PROPERTIES
                          FIXTURES_REQUIRED kernel-source TIMEOUT 120)
@@ -102,7 +108,7 @@ if(kernel_first_built)
     set(platform ${kernel_first_built_platform})
     set(give_up_work ${machinery_work}/give-up)
     add_test(NAME kernel/machinery/give-up-boot
-             COMMAND bash ${kernel_dir}/boot.sh cases ${kernel_table} ${GREET_KERNEL_CACHE}
+             COMMAND bash ${kernel_dir}/boot.sh cases ${kernel_records} ${GREET_KERNEL_CACHE}
                      ${kernel_first_built} ${give_up_work}
                      ${PROJECT_BINARY_DIR}/platforms/${platform}/kernel-give-up
                      ${PROJECT_BINARY_DIR}/platforms/${platform}/kernel-init)

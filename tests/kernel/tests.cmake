@@ -1,4 +1,4 @@
-# Every configured platform whose row names a kernel, booted on it under
+# Every configured platform whose record names a kernel, booted on it under
 # full-system emulation (see boot.sh):
 #   kernel/fetch/<kernel>        fetches a Debian kernel once into the cache
 #                                (a fixture for the boots)
@@ -6,7 +6,7 @@
 #                                once into the cache, for the builds
 #   kernel/build/<kernel>        builds a kernel from it once into the cache
 #                                (a fixture for the boots)
-#   kernel/firmware/<firmware>   builds the firmware a kernel's row names once
+#   kernel/firmware/<firmware>   builds the firmware a kernel's record names once
 #                                into the cache (a fixture for its boots)
 #   kernel/<platform>/boot       boots the case table, a fixture for
 #   kernel/<platform>/<case>     each case of the harness, read from its console
@@ -19,29 +19,23 @@ set(GREET_KERNEL_JOBS "" CACHE STRING
     "The jobs of each kernel build's make; empty: as many as the machine has processors")
 
 set(kernel_dir ${CMAKE_CURRENT_LIST_DIR})
-set(kernel_table ${kernel_dir}/kernels.table)
+set(kernel_records ${kernel_dir}/kernels)
 set(kernel_cases_source ${kernel_dir}/init/case_names.hpp)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kernel_table} ${kernel_cases_source})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kernel_cases_source})
 
-# The kernels table's rows: each name, and for each its release, source
-# package, build column (empty for a fetched kernel), qemu's package and
-# firmware (empty for qemu's own).
-file(STRINGS ${kernel_table} kernel_rows REGEX "^[^#]")
+# The kernels' records (kernels/README.md), read by name: each kernel's
+# name, its file's, and its fields as kernel_<name>_<FIELD>, of which this
+# file reads RELEASE, PACKAGE, BUILD (empty for a fetched kernel), QPACKAGE
+# and FIRMWARE (empty for qemu's own). A field no kernel has fails, so that
+# a misspelt one is not taken for one left out.
+include(${PROJECT_SOURCE_DIR}/cmake/records.cmake)
+file(GLOB kernel_record_files CONFIGURE_DEPENDS ${kernel_records}/*.toml)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kernel_record_files})
 set(kernel_names)
-foreach(row IN LISTS kernel_rows)
-    string(REPLACE "|" ";" cells "${row}")
-    list(TRANSFORM cells STRIP)
-    list(GET cells 0 name)
-    list(GET cells 1 kernel_${name}_release)
-    list(GET cells 3 kernel_${name}_package)
-    list(GET cells 4 kernel_${name}_build)
-    list(GET cells 6 kernel_${name}_qpackage)
-    list(GET cells 12 kernel_${name}_firmware)
-    foreach(column build firmware)
-        if(kernel_${name}_${column} STREQUAL "-")
-            set(kernel_${name}_${column} "")
-        endif()
-    endforeach()
+foreach(file IN LISTS kernel_record_files)
+    get_filename_component(name ${file} NAME_WLE)
+    greet_read_record(${file} kernel_${name} release debian package build qemu qpackage machine
+                      cpu console options append firmware)
     list(APPEND kernel_names ${name})
 endforeach()
 
@@ -77,29 +71,30 @@ foreach(platform IN LISTS GREET_PLATFORM_LIST)
         continue()
     endif()
     if(NOT kernel IN_LIST kernel_names)
-        message(FATAL_ERROR "platforms.table: ${platform}'s kernel is ${kernel}, "
-                            "which tests/kernel/kernels.table has no row for; known are ${kernel_names}")
+        message(FATAL_ERROR "${platform}'s kernel is ${kernel}, which tests/kernel/kernels/ "
+                            "has no record for; known are ${kernel_names}")
     endif()
     if(NOT kernel IN_LIST kernel_made)
         list(APPEND kernel_made ${kernel})
-        if(NOT kernel_${kernel}_build)
+        if(NOT kernel_${kernel}_BUILD)
             add_test(NAME kernel/fetch/${kernel}
-                     COMMAND bash ${kernel_dir}/fetch.sh ${GREET_KERNEL_CACHE} ${kernel_table} ${kernel})
+                     COMMAND bash ${kernel_dir}/fetch.sh ${GREET_KERNEL_CACHE} ${kernel_records}
+                             ${kernel})
             set_tests_properties(kernel/fetch/${kernel} PROPERTIES
                 FIXTURES_SETUP kernel-${kernel} SKIP_RETURN_CODE 77 TIMEOUT 900 COST 5000)
         else()
             # Every built kernel comes from the one source package.
-            set(package ${kernel_${kernel}_package})
+            set(package ${kernel_${kernel}_PACKAGE})
             if(NOT TEST kernel/source)
                 set(kernel_source_package ${package})
                 add_test(NAME kernel/source
                          COMMAND bash ${kernel_dir}/source.sh ${GREET_KERNEL_CACHE}
-                                 ${kernel_${kernel}_release} ${package})
+                                 ${kernel_${kernel}_RELEASE} ${package})
                 set_tests_properties(kernel/source PROPERTIES
                     FIXTURES_SETUP kernel-source SKIP_RETURN_CODE 77 TIMEOUT 900 COST 20000)
             elseif(NOT package STREQUAL kernel_source_package)
-                message(FATAL_ERROR "tests/kernel/kernels.table: ${kernel} is built from ${package}, "
-                                    "the others from ${kernel_source_package}")
+                message(FATAL_ERROR "tests/kernel/kernels/${kernel}.toml: it is built from "
+                                    "${package}, the others from ${kernel_source_package}")
             endif()
             # The platform's own C compiler, the gcc beside its g++.
             string(REGEX REPLACE "g\\+\\+$" "gcc" cc "${GREET_PLATFORM_${platform}_CXX}")
@@ -109,7 +104,8 @@ foreach(platform IN LISTS GREET_PLATFORM_LIST)
                 set(kernel_first_built_platform ${platform})
             endif()
             add_test(NAME kernel/build/${kernel}
-                     COMMAND bash ${kernel_dir}/build.sh ${GREET_KERNEL_CACHE} ${kernel_table} ${kernel} ${cc})
+                     COMMAND bash ${kernel_dir}/build.sh ${GREET_KERNEL_CACHE} ${kernel_records}
+                             ${kernel} ${cc})
             set_tests_properties(kernel/build/${kernel} PROPERTIES
                 FIXTURES_REQUIRED kernel-source FIXTURES_SETUP kernel-${kernel} ${kernel_build_properties})
         endif()
@@ -117,7 +113,7 @@ foreach(platform IN LISTS GREET_PLATFORM_LIST)
     # The firmware, built by the platform's own C compiler as its kernel is,
     # from the source of the qemu that boots it; a build of a few seconds,
     # after a fetch of the source.
-    set(firmware ${kernel_${kernel}_firmware})
+    set(firmware ${kernel_${kernel}_FIRMWARE})
     set(boot_fixtures kernel-${kernel})
     if(firmware)
         list(APPEND boot_fixtures kernel-firmware-${firmware})
@@ -125,7 +121,7 @@ foreach(platform IN LISTS GREET_PLATFORM_LIST)
             string(REGEX REPLACE "g\\+\\+$" "gcc" cc "${GREET_PLATFORM_${platform}_CXX}")
             add_test(NAME kernel/firmware/${firmware}
                      COMMAND bash ${kernel_dir}/firmware.sh ${GREET_KERNEL_CACHE} ${firmware}
-                             ${kernel_${kernel}_qpackage} ${cc})
+                             ${kernel_${kernel}_QPACKAGE} ${cc})
             set_tests_properties(kernel/firmware/${firmware} PROPERTIES
                 FIXTURES_SETUP kernel-firmware-${firmware} SKIP_RETURN_CODE 77 TIMEOUT 900 COST 5000)
         endif()
@@ -146,7 +142,7 @@ foreach(platform IN LISTS GREET_PLATFORM_LIST)
         endif()
     endif()
     set(boot bash ${kernel_dir}/boot.sh)
-    set(where ${kernel_table} ${GREET_KERNEL_CACHE} ${kernel})
+    set(where ${kernel_records} ${GREET_KERNEL_CACHE} ${kernel})
     set(programs ${GREET_PLATFORM_${platform}_BINARY} ${init} ${register})
     set(work ${PROJECT_BINARY_DIR}/kernel/${platform})
 
@@ -169,10 +165,10 @@ foreach(platform IN LISTS GREET_PLATFORM_LIST)
     # Linux 6.1 has no seccomp filter for alpha, m68k or SPARC (their
     # arch/*/Kconfig select no HAVE_ARCH_SECCOMP_FILTER): the harness's
     # exit-refused case, which needs one, is not there on their kernels,
-    # all built here (ARCH, the build column's first word). Every other
+    # all built here (ARCH, the build field's first word). Every other
     # kernel filters: Debian's have SECCOMP_FILTER, and each built one's
     # fragment asks for it.
-    string(REGEX REPLACE " .*" "" kernel_arch "${kernel_${kernel}_build}")
+    string(REGEX REPLACE " .*" "" kernel_arch "${kernel_${kernel}_BUILD}")
     foreach(name IN LISTS kernel_cases)
         if(name STREQUAL "register" AND NOT register_source)
             continue()
