@@ -6,10 +6,8 @@
 // the PALcode call `callsys` with the call number in v0 ($0) and the
 // arguments in a0 to a5 ($16 to $21); the result comes back in v0. Failure
 // is not a negative result but a flag, a3 ($19), nonzero on failure, with v0
-// then holding the positive errno value. The result is negated only when the
-// flag is set and the value is positive: some kernel paths set the flag and
-// leave a code that is already negated, which platform/syscall.hpp's
-// contract takes as it is.
+// then holding the positive errno value, which platform/syscall_flag.hpp's
+// flagged_result negates.
 //
 // The call may change what a function call may under the Alpha calling
 // standard ("Register Usage Conventions"): the temporaries $1 to $8 and $22
@@ -20,17 +18,18 @@
 // they went in. An argument register that a call does not load is in its
 // clobber list; one that it loads is an operand it both reads and writes.
 
+#include "platform/syscall_flag.hpp"
+
 namespace platform::sys {
 
-namespace detail {
-
-// v0 and a3 as the kernel left them, as platform/syscall.hpp's result.
-inline long result_of(long v0, long a3)
-{
-    return a3 != 0 && v0 > 0 ? -v0 : v0;
-}
-
-}  // namespace detail
+// The clobbers every call shares, besides the argument registers it does
+// not load: the temporaries, the procedure value, the assembler temporary
+// and memory. A macro, because an asm statement's clobber list takes only
+// string literals.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): see above.
+#define GREET_SYSCALL_CLOBBERS                                                                \
+    "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$22", "$23", "$24", "$25", "$27", "$28", \
+        "memory"
 
 inline long call(long number)
 {
@@ -40,9 +39,8 @@ inline long call(long number)
     asm volatile("callsys"
                  : "+r"(r0), "=r"(r19)
                  :
-                 : "$16", "$17", "$18", "$20", "$21", "$1", "$2", "$3", "$4", "$5", "$6", "$7",
-                   "$8", "$22", "$23", "$24", "$25", "$27", "$28", "memory");
-    return detail::result_of(r0, r19);
+                 : "$16", "$17", "$18", "$20", "$21", GREET_SYSCALL_CLOBBERS);
+    return flagged_result(r0, r19);
 }
 
 inline long call(long number, long a1)
@@ -54,9 +52,8 @@ inline long call(long number, long a1)
     asm volatile("callsys"
                  : "+r"(r0), "+r"(r16), "=r"(r19)
                  :
-                 : "$17", "$18", "$20", "$21", "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8",
-                   "$22", "$23", "$24", "$25", "$27", "$28", "memory");
-    return detail::result_of(r0, r19);
+                 : "$17", "$18", "$20", "$21", GREET_SYSCALL_CLOBBERS);
+    return flagged_result(r0, r19);
 }
 
 inline long call(long number, long a1, long a2)
@@ -69,9 +66,8 @@ inline long call(long number, long a1, long a2)
     asm volatile("callsys"
                  : "+r"(r0), "+r"(r16), "+r"(r17), "=r"(r19)
                  :
-                 : "$18", "$20", "$21", "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$22",
-                   "$23", "$24", "$25", "$27", "$28", "memory");
-    return detail::result_of(r0, r19);
+                 : "$18", "$20", "$21", GREET_SYSCALL_CLOBBERS);
+    return flagged_result(r0, r19);
 }
 
 inline long call(long number, long a1, long a2, long a3)
@@ -85,9 +81,8 @@ inline long call(long number, long a1, long a2, long a3)
     asm volatile("callsys"
                  : "+r"(r0), "+r"(r16), "+r"(r17), "+r"(r18), "=r"(r19)
                  :
-                 : "$20", "$21", "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$22", "$23",
-                   "$24", "$25", "$27", "$28", "memory");
-    return detail::result_of(r0, r19);
+                 : "$20", "$21", GREET_SYSCALL_CLOBBERS);
+    return flagged_result(r0, r19);
 }
 
 inline long call(long number, long a1, long a2, long a3, long a4)
@@ -100,9 +95,8 @@ inline long call(long number, long a1, long a2, long a3, long a4)
     asm volatile("callsys"
                  : "+r"(r0), "+r"(r16), "+r"(r17), "+r"(r18), "+r"(r19)
                  :
-                 : "$20", "$21", "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$22", "$23",
-                   "$24", "$25", "$27", "$28", "memory");
-    return detail::result_of(r0, r19);
+                 : "$20", "$21", GREET_SYSCALL_CLOBBERS);
+    return flagged_result(r0, r19);
 }
 
 inline long call(long number, long a1, long a2, long a3, long a4, long a5)
@@ -116,9 +110,10 @@ inline long call(long number, long a1, long a2, long a3, long a4, long a5)
     asm volatile("callsys"
                  : "+r"(r0), "+r"(r16), "+r"(r17), "+r"(r18), "+r"(r19), "+r"(r20)
                  :
-                 : "$21", "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$22", "$23", "$24",
-                   "$25", "$27", "$28", "memory");
-    return detail::result_of(r0, r19);
+                 : "$21", GREET_SYSCALL_CLOBBERS);
+    return flagged_result(r0, r19);
 }
+
+#undef GREET_SYSCALL_CLOBBERS
 
 }  // namespace platform::sys
