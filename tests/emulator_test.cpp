@@ -93,7 +93,7 @@ std::optional<std::uint64_t> register_value(std::string const& dump, std::string
 
 TEST(StackAtEntry, AlignedWhereTheEntryCallsSharedCode)
 {
-    // NAME[@BIAS]:BYTES: where the ABI biases the stack pointer (sparc64's
+    // NAME[+N][@BIAS]:BYTES: where the ABI biases the stack pointer (sparc64's
     // 2047), or the call pushes a return address (x86), the register plus
     // the bias is the address that is aligned.
     std::string const& stack = target().stack;

@@ -14,7 +14,7 @@
 namespace greet_test {
 
 // What the ELF file of a platform must say of itself, from the platform's
-// row of the table.
+// record.
 struct ElfFacts {
     int elf_class = 0;      // ELFCLASS32 or ELFCLASS64
     int byte_order = 0;     // ELFDATA2LSB or ELFDATA2MSB
@@ -24,15 +24,20 @@ struct ElfFacts {
 };
 
 struct Target {
-    std::string platform = "amd64";       // a name from the build's platform table
+    std::string platform = "amd64";       // a record's name, under platforms/
     std::string binary;                   // the executable under test
     std::vector<std::string> emulator{};  // empty, or {"qemu-aarch64", "-cpu", "cortex-a53"}
     ElfFacts elf{};
     // A build for the same platform that executes an instruction its oldest
     // processor model lacks; empty where there is none.
     std::string newer_fixture{};
-    // NAME:BYTES, from the table: how the emulator's register log names the
-    // stack pointer, and the alignment the entry code must give it.
+    // NAME[+N][@BIAS]:BYTES, from the platform's record: how the emulator's
+    // register log names the stack pointer (the Nth value after NAME, where
+    // a line of the log names only its first register), what is added to it
+    // to make the address the ABI aligns (sparc64's stack bias, or the
+    // return address x86's call pushes), and that alignment, which the entry
+    // code must give it. BYTES follows the last colon: NAME may hold one, as
+    // SPARC's %o4-7: does.
     std::string stack{};
 
     bool emulated() const { return !emulator.empty(); }
@@ -45,8 +50,8 @@ Target const& target();
 // tests with, and removes them from argv:
 //   --greet-platform=NAME --greet-binary=PATH --greet-emulator=PROGRAM
 //   --greet-cpu=MODEL --greet-elf=CLASS,ORDER,MACHINE,OSABI,LIMIT
-//   --greet-newer=PATH --greet-stack=NAME:BYTES
-// with CLASS 32 or 64 and ORDER little or big, as the table writes them.
+//   --greet-newer=PATH --greet-stack=NAME[+N][@BIAS]:BYTES
+// with CLASS 32 or 64 and ORDER little or big, as the records write them.
 // Without them, the target is the native build, run directly.
 void configure_target(int& argc, char** argv);
 
