@@ -3,7 +3,7 @@
 # two things needs:
 #   bash setup.sh build   the program's build: g++, CMake and make;
 #   bash setup.sh test    the whole test suite, for every platform of
-#                         platforms.table and every real kernel of
+#                         platforms/ and every real kernel of
 #                         tests/kernel/kernels.table, with the build's.
 # Each package is looked for by a program or file it brings, and only what
 # is missing is installed: where nothing is, no apt-get runs, and any user
@@ -25,11 +25,9 @@ case $level in
         ;;
 esac
 
-# A column of the platform table (the name is column 1), the words of every
-# row that has any there.
-table_column() {
-    grep -v '^#' platforms.table | awk -F'|' -v n="$1" '$n !~ /^ *- *$/ { print $n }'
-}
+# The platforms' records (platforms/README.md), read by bash alone:
+# platform_field FIELD gives the words of that field of every record.
+source platforms/records.sh
 
 installed() {
     [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
@@ -46,15 +44,15 @@ if [ "$level" = test ]; then
     command -v clang++ >/dev/null || packages+=(clang)
     [ -e /usr/lib/x86_64-linux-gnu/libgtest.a ] || packages+=(libgtest-dev)
     [ -e /usr/include/linux/errno.h ] || packages+=(linux-libc-dev)
-    # Every platform's compiler, from the packages the table names for it.
-    for package in $(table_column 6 | tr ' ' '\n' | sort -u); do
+    # Every platform's compiler, from the packages its record names for it.
+    for package in $(platform_field packages); do
         installed "$package" || packages+=("$package")
     done
     command -v strace >/dev/null || packages+=(strace)
     command -v unshare >/dev/null || packages+=(util-linux)
     # mount and umount, for the tests' chroots, which a minimal Debian lacks.
     command -v mount >/dev/null || packages+=(mount)
-    for emulator in $(table_column 7); do
+    for emulator in $(platform_field emulator); do
         command -v "$emulator" >/dev/null || { packages+=(qemu-user); break; }
     done
     # The qemu-system programs of the real-kernel boots, each from the package
@@ -121,7 +119,7 @@ if [ "$level" = test ]; then
     # clang's clang-tidy, which knows its target, and its executable is read
     # by that clang's llvm-objdump (llvm-19), where the exit calls' check
     # looks for it.
-    for compiler in $(table_column 5); do
+    for compiler in $(platform_field compiler); do
         case $compiler in clang++-*)
             command -v "clang-tidy-${compiler#clang++-}" >/dev/null || packages+=("clang-tidy-${compiler#clang++-}")
             [ -x "/usr/lib/llvm-${compiler#clang++-}/bin/llvm-objdump" ] || packages+=("llvm-${compiler#clang++-}") ;;

@@ -13,8 +13,8 @@
 #                                  where the link options say -fuse-ld=lld
 include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
 set(GREET_PLATFORM_FIELDS
-    position oci debian arch compiler packages emulator cpu class order machine osabi limit compile link newer
-    stack kernel rpm)
+    position oci debian arch compiler packages emulator cpu class order machine osabi limit compile
+    link newer stack kernel rpm)
 set(GREET_PLATFORM_LIST_FIELDS ARCH PACKAGES COMPILE LINK)
 
 get_filename_component(GREET_PLATFORM_RECORDS ${CMAKE_CURRENT_LIST_DIR}/../platforms ABSOLUTE)
@@ -30,14 +30,17 @@ foreach(record IN LISTS greet_records)
         message(FATAL_ERROR "${record}: its position is \"${position}\", not a number from 1")
     endif()
     if(DEFINED greet_platform_at_${position})
-        message(FATAL_ERROR "${record}: ${greet_platform_at_${position}} has position ${position} too")
+        message(FATAL_ERROR
+                "${record}: ${greet_platform_at_${position}} has position ${position} too")
     endif()
     set(greet_platform_at_${position} ${name})
     list(APPEND greet_positions ${position})
     foreach(field IN LISTS GREET_PLATFORM_LIST_FIELDS)
-        separate_arguments(GREET_PLATFORM_${name}_${field} UNIX_COMMAND "${GREET_PLATFORM_${name}_${field}}")
+        set(value "${GREET_PLATFORM_${name}_${field}}")
+        separate_arguments(GREET_PLATFORM_${name}_${field} UNIX_COMMAND "${value}")
     endforeach()
-    string(REGEX REPLACE "^linux/" "" GREET_PLATFORM_${name}_OCI_NAME "${GREET_PLATFORM_${name}_OCI}")
+    set(oci "${GREET_PLATFORM_${name}_OCI}")
+    string(REGEX REPLACE "^linux/" "" GREET_PLATFORM_${name}_OCI_NAME "${oci}")
     set(GREET_PLATFORM_${name}_LINKER ld)
     foreach(option IN LISTS GREET_PLATFORM_${name}_LINK)
         if(option MATCHES "^-fuse-ld=(.+)$")

@@ -8,8 +8,8 @@ in the format 3.0 (quilt), with no patch: the tarball is built as it is.
 The Debian part is release/debian-source/ (control, rules, the changelog,
 source/format and lintian's overrides) with what the release fills in, and release/debian/copyright:
 the Maintainer, the copyright file's Upstream-Contact, as every package names
-it; the architectures, each that platforms.table gives a Debian architecture,
-and the cross compiler of each as a Build-Depends for that architecture
+it; the architectures, each that a platform's record (platforms/) gives
+as its debian field, and the cross compiler of each as a Build-Depends for that architecture
 alone; and the changelog's version and date, the release's, from which
 dpkg-buildpackage sets SOURCE_DATE_EPOCH. debian/rules builds the platform
 of the architecture it is built for as the release does, and packs it with
@@ -24,14 +24,17 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tarfile
 import time
 
 import project
 
+sys.path.insert(0, os.path.join(project.TOP, "platforms"))
+import records  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEMPLATES = os.path.join(HERE, "debian-source")
-TABLE = os.path.join(project.TOP, "platforms.table")
 
 # The Debian revision of the release's source package: its first, and the
 # only one the release makes. The binary packages keep the release's version
@@ -51,18 +54,10 @@ def file_names(version):
 
 
 def _rows():
-    """(NAME, DEBIAN ARCHITECTURE, [PACKAGES]) of each row of the table that
-    has a Debian architecture."""
-    rows = []
-    with open(TABLE) as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            cells = [cell.strip() for cell in line.split("|")]
-            name, debian, packages = cells[0], cells[2], cells[5]
-            if debian != "-":
-                rows.append((name, debian, [] if packages == "-" else packages.split()))
-    return rows
+    """(NAME, DEBIAN ARCHITECTURE, [PACKAGES]) of each platform that has a
+    Debian architecture, in the records' order."""
+    return [(record["name"], record["debian"], records.words(record, "packages"))
+            for record in records.platforms() if "debian" in record]
 
 
 def cross_compilers(rows):

@@ -75,7 +75,7 @@ def one_platform_each(platforms, column):
     for platform in platforms:
         architecture = platform[column]
         if architecture and architecture in seen:
-            raise SystemExit(f"platforms.table: {seen[architecture]} and {platform['name']} have the same "
+            raise SystemExit(f"platforms/: {seen[architecture]} and {platform['name']} have the same "
                              f"{column} architecture, {architecture}")
         seen[architecture] = platform["name"]
 

@@ -5,9 +5,9 @@ in build/release/checksums.md):
 
 - the table is what a build of every platform prints, with the rows of
   other toolchains' builds added at the table's end: first one row for each
-  platform of platforms.table, in its order, then only rows of those
+  platform of platforms/, in the records' order, then only rows of those
   platforms with a toolchain that has none yet; and one image index line,
-  of every platform in the table's order, the only one a build of every
+  of every platform in the records' order, the only one a build of every
   platform prints;
 - where this build is of every platform, the lines it printed are the
   table's, line for line, once the rows of toolchains it did not use are
@@ -25,6 +25,9 @@ Usage: checksum_table.py SOURCE_DIR PRINTED
 import os
 import sys
 
+# The records' reader is read, and leaves no compiled copy in the tree.
+sys.dont_write_bytecode = True
+
 HEADER = "| platform | compiler | linker | sha256 of its executable |"
 SEPARATOR = "| --- | --- | --- | --- |"
 INDEX = "Image index of "
@@ -34,9 +37,11 @@ class Mismatch(Exception):
     pass
 
 
-def table_platforms(path):
-    return [line.split("|")[0].strip() for line in open(path, encoding="utf-8")
-            if line.strip() and not line.startswith("#")]
+def table_platforms(source_dir):
+    """Every platform's name, in the order of their records."""
+    sys.path.insert(0, os.path.join(source_dir, "platforms"))
+    import records
+    return records.names()
 
 
 def published_lines(path):
@@ -85,7 +90,7 @@ def check(published, printed, platforms):
     first = set(list(rows)[: len(platforms)])
     for key in list(rows)[len(platforms):]:
         if key[0] not in platforms:
-            raise Mismatch(f"docs/release.md has a row of {key[0]}, which platforms.table has not")
+            raise Mismatch(f"docs/release.md has a row of {key[0]}, which has no record in platforms/")
     every = INDEX + ", ".join(platforms) + ": "
     if len(indexes) != 1 or not indexes[0].startswith(every):
         stale = [line.split(":")[0] for line in indexes if not line.startswith(every)]
@@ -117,14 +122,14 @@ def check(published, printed, platforms):
 
 def main():
     source_dir, printed_path = sys.argv[1:]
-    platforms = table_platforms(os.path.join(source_dir, "platforms.table"))
+    platforms = table_platforms(source_dir)
     published = published_lines(os.path.join(source_dir, "docs", "release.md"))
     printed = [line for line in open(printed_path, encoding="utf-8").read().splitlines() if line.strip()]
     try:
         said = check(published, printed, platforms)
     except Mismatch as mismatch:
         sys.exit(f"FAIL: {mismatch}")
-    print(f"docs/release.md's table: one row for each platform of platforms.table and one image index, of all of "
+    print(f"docs/release.md's table: one row for each platform of platforms/ and one image index, of all of "
           f"them; {said}")
 
     # The check, on tables that it must reject.

@@ -1,13 +1,13 @@
 # The digest that the Kubernetes manifests name their image by is the index
 # of every platform: the one docs/release.md publishes for all the platforms
-# of platforms.table, and, in a build of every platform from the executables
+# of platforms/, and, in a build of every platform from the executables
 # docs/release.md publishes, at the release's time, the one this build's
 # image target wrote, which is what a user who builds and pushes the image
 # gets. A build of fewer platforms, or of other executables, makes another
 # image, whose index is not compared. The comparison is proven on a copy of
 # the Pod whose digest differs in one bit, which it must reject.
 # Usage: kubernetes_digest.sh SOURCE_DIR BUILD_DIR DEFAULT_EPOCH ALL_PLATFORMS NAME|BINARY|...
-# (ALL_PLATFORMS: every platform of platforms.table, in its order, ;-separated)
+# (ALL_PLATFORMS: every platform of platforms/, in the records' order, ;-separated)
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/published.sh"
 source_dir=$1

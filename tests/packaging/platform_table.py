@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks that docs/platforms.md's table, written for people, says what
-the platforms' records say (platforms/): the same platforms in the same order, each with its OCI
-platform, the Debian packages that bring its compiler and the processor model
-it is tested on; and, for the toolchain the table's sizes were measured
+the platforms' records (platforms/) say: the same platforms in the same
+order, each with its OCI platform, the Debian packages that bring its
+compiler and the processor model it is tested on; and, for the toolchain the table's sizes were measured
 with, each configured platform's size. docs/kernels.md's table of real
 kernels lists the same platforms in the same order too, and says "none"
 exactly for those whose record has no kernel.
@@ -68,10 +68,10 @@ def main():
     for (name, oci, packages, cpu, _kernel), cells in zip(table, readme):
         _, readme_oci, readme_compiler, readme_cpu, readme_size = cells[:5]
         if readme_oci != oci:
-            fail(f"{name}: docs/platforms.md says OCI platform {readme_oci}, the table {oci}")
+            fail(f"{name}: docs/platforms.md says OCI platform {readme_oci}, its record {oci}")
         if packages and words(readme_compiler)[: len(packages.split())] != packages.split():
             fail(f"{name}: docs/platforms.md names {readme_compiler!r}; its record's packages are {packages!r}")
-        model = cpu.split(",")[0]
+        model = cpu.split(",")[0] or "-"  # the table's "-": no model, as x32 has none
         if re.split(r"[ ,(]", readme_cpu)[0] != model:
             fail(f"{name}: docs/platforms.md says it is tested on {readme_cpu!r}; its record's model is {model}")
         if sizes_toolchain == "pinned" and name in binaries:
@@ -83,9 +83,9 @@ def main():
         fail(f"docs/kernels.md lists {[row[0] for row in kernels]}; the records have {[row[0] for row in table]}")
     for (name, _oci, _packages, _cpu, kernel), cells in zip(table, kernels):
         if (not kernel) != cells[1].startswith("none"):
-            fail(f"{name}: docs/kernels.md says its kernel is {cells[1]!r}; its record's kernel is {kernel or "none"}")
+            fail(f"{name}: docs/kernels.md says its kernel is {cells[1]!r}; its record's kernel is {kernel or 'none'}")
     checked = "with sizes" if sizes_toolchain == "pinned" else "without sizes (another toolchain)"
-    print(f"docs/platforms.md, docs/kernels.md and platforms.table agree on {len(table)} platforms, {checked}")
+    print(f"docs/platforms.md, docs/kernels.md and the platforms' records agree on {len(table)} platforms, {checked}")
 
 
 if __name__ == "__main__":
