@@ -27,6 +27,11 @@ import subprocess
 import sys
 import tempfile
 
+# The platforms' records, read by name; the reader leaves no compiled copy.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platforms"))
+import records  # noqa: E402
+
 # Runs per round and program, warm-up runs before them, and the runs that
 # page faults and memory are counted over.
 FULL = {"rounds": 40, "runs": 50, "warmup": 20, "counted_runs": 200}
@@ -39,8 +44,8 @@ def parse_arguments():
     parser.add_argument("--json", required=True, help="where to write the raw figures")
     parser.add_argument("--probe", required=True, help="the page-fault and memory probe")
     parser.add_argument("--platform", action="append", default=[],
-                        help="NAME|OCI PLATFORM|QEMU|CPU MODEL|PATH of each platform's greet, to count "
-                             "the instructions it executes under qemu")
+                        help="NAME=PATH of each platform's greet, to count the instructions it "
+                             "executes under its record's qemu and model")
     parser.add_argument("programs", nargs="+", help="NAME=PATH of each program built for the benchmark")
     return parser.parse_args()
 
@@ -144,12 +149,16 @@ def emulated_instructions(qemu, cpu, path):
 
 
 def platforms_measured(descriptions):
+    by_name = {record["name"]: record for record in records.platforms()}
     platforms = []
     for description in descriptions:
-        name, oci, qemu, cpu, path = description.split("|")
-        found = shutil.which(qemu)
+        name, path = description.split("=", 1)
+        record = by_name[name]
+        cpu = record.get("cpu", "")
+        found = shutil.which(record["emulator"]) if "emulator" in record else None
         platforms.append({
-            "name": name, "oci": oci, "cpu": cpu.split(",")[0] or "-", "size_bytes": os.stat(path).st_size,
+            "name": name, "oci": record["oci"], "cpu": cpu.split(",")[0] or "-",
+            "size_bytes": os.stat(path).st_size,
             "instructions": emulated_instructions(found, cpu, path) if found else None,
         })
     return platforms
