@@ -17,43 +17,23 @@
 # package in that architecture's Packages and downloads it, and its
 # /usr/bin/greet is the platform's executable byte for byte.
 # Usage: apt.sh SOURCE_DIR BUILD_DIR VERSION CACHE [NAME|DEBIAN|BINARY]...
-source "$(dirname "$0")/common.sh"
-source "$(dirname "$0")/daemons.sh"
-source "$(dirname "$0")/repository.sh"
-source_dir=$1
-build=$2
-version=$3
+source "$(dirname "$0")/package_manager.sh"
+source "$(dirname "$0")/readme.sh"
 cache=$4
 shift 4
-for tool in mmdebstrap apt-ftparchive dpkg-deb python3 curl chroot; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
-[ "$(id -u)" = 0 ] || unavailable "apt runs in a chroot, which needs root"
+need_tools mmdebstrap apt-ftparchive dpkg-deb python3 curl chroot
+need_root "apt runs in a chroot, which needs root"
 source "$(dirname "$0")/apt_recipe.sh"
 [ -s "$root_tar" ] || fail "no Debian root at $root_tar, which Packaging.AptRoot makes"
 
-native=
-architectures=()
-for platform in "$@"; do
-    IFS='|' read -r name debian binary <<< "$platform"
-    [ -n "$debian" ] || continue
-    architectures+=("$debian")
-    [ "$name" = amd64 ] && native=$binary
-done
+read_platforms "$@"
 [ -n "$native" ] || unavailable "amd64, the one platform that runs here, is not configured"
 
 throwaway_key signer
 throwaway_key other
-www=$scratch/www
-mkdir "$www"
-cp -a "$build/dist/apt" "$www/apt"
+release_copy apt
 start_http_server "$www"
-# The release's script, with the throwaway key: what a signed release does.
-publish() {
-    GNUPGHOME=$signer_home GREET_GPG_KEY=$signer_key timeout 60 \
-        python3 "$source_dir/release/repositories.py" "$www" --url "$url" "$@" > /dev/null
-}
-publish
+publish "$www"
 
 root=$scratch/root
 mkdir "$root"
@@ -144,7 +124,7 @@ echo "docs/install.md's set-up brought curl from Debian's archive and installed 
 next=$(awk -F. -v OFS=. '{ $NF = $NF + 1; print }' <<< "$version")
 SOURCE_DATE_EPOCH=$(date +%s) python3 "$source_dir/release/deb.py" "$native" "$source_dir/man/greet.1" "$next" amd64 \
     "$scratch/greet_${next}_amd64.deb" "$scratch/stage"
-publish --add "$scratch/greet_${next}_amd64.deb"
+publish "$www" --add "$scratch/greet_${next}_amd64.deb"
 in_root apt-get update > "$scratch/update.log" 2>&1 || fail "apt-get update: $(cat "$scratch/update.log")"
 policy_is "$next" "$next" "$version"
 in_root apt-get upgrade -y > "$scratch/upgrade.log" 2>&1 || fail "apt-get upgrade: $(cat "$scratch/upgrade.log")"
@@ -188,14 +168,14 @@ echo "apt-get purge took away greet's files and nothing else, and left nothing"
 # step that looks only at what this project's pool holds. greet's origins
 # are checked above, with Debian's archive in the sources.
 cat > "$root/etc/apt/apt.conf.d/90architectures" << EOF
-APT::Architectures { $(printf '"%s"; ' "${architectures[@]}")};
+APT::Architectures { $(printf '"%s"; ' "${arches[@]}")};
 Dir::Etc::SourceList "/dev/null";
 Dir::State::Lists "/var/lib/apt/lists.architectures/";
 EOF
 mkdir -p "$root/var/lib/apt/lists.architectures/partial"
 in_root apt-get update > "$scratch/update.log" 2>&1 || fail "apt-get update: $(cat "$scratch/update.log")"
 wanted=()
-for debian in "${architectures[@]}"; do
+for debian in "${arches[@]}"; do
     wanted+=("greet:$debian=$version")
 done
 in_root apt-cache show "${wanted[@]}" > "$scratch/listed" 2>&1 || fail "apt-cache show: $(cat "$scratch/listed")"
@@ -211,7 +191,7 @@ for platform in "$@"; do
     cmp -s "$scratch/greet" "$binary" || fail "$debian: the package apt downloads does not hold $binary"
 done
 rm -r "$root/etc/apt/apt.conf.d/90architectures" "$root/var/lib/apt/lists.architectures" "$root/tmp/downloads"
-echo "apt lists and downloads the package of ${#architectures[@]} architecture(s), each holding its platform's executable"
+echo "apt lists and downloads the package of ${#arches[@]} architecture(s), each holding its platform's executable"
 
 # The refusals. Each case serves a copy of the signed repository, changed,
 # at $url/CASE/apt, which the root's source then names alone.

@@ -15,42 +15,20 @@
 # platform with an rpm architecture, dnf list lists the package, and the file
 # dnf finds it at holds the platform's executable byte for byte.
 # Usage: dnf.sh SOURCE_DIR BUILD_DIR VERSION [NAME|RPM|BINARY]...
-source "$(dirname "$0")/common.sh"
-source "$(dirname "$0")/daemons.sh"
-source "$(dirname "$0")/repository.sh"
+source "$(dirname "$0")/package_manager.sh"
 source "$(dirname "$0")/machine.sh"
 source "$(dirname "$0")/readme.sh"
-source_dir=$1
-build=$2
-version=$3
 shift 3
-[ "$(id -u)" = 0 ] || unavailable "dnf installs into the machine it runs on, here the test's own copy of this one, which only root can make"
-for tool in dnf rpm rpmbuild rpmsign rpm2cpio cpio createrepo_c python3 curl; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
-native=
-for platform in "$@"; do
-    IFS='|' read -r name arch binary <<< "$platform"
-    [ "$name" = amd64 ] && [ -n "$arch" ] && native=$binary
-done
+need_root "dnf installs into the machine it runs on, here the test's own copy of this one, which only root can make"
+need_tools dnf rpm rpmbuild rpmsign rpm2cpio cpio createrepo_c python3 curl
+read_platforms "$@"
 [ -n "$native" ] || unavailable "amd64, the one platform that runs here, is not configured"
-# rpm keeps its database under $HOME (Debian's rpm): here, the test's own;
-# in the machine, root's there.
-export HOME=$scratch/home
-mkdir "$HOME"
+# The test's own rpm database; in the machine, root's there.
+private_home
 
 throwaway_key signer
-www=$scratch/www
-mkdir "$www"
-cp -a "$build/dist/rpm" "$www/rpm"
+release_copy rpm
 start_http_server "$www"
-# The release's script, with the throwaway key: what a signed release does.
-publish() {
-    local folder=$1
-    shift
-    GNUPGHOME=$signer_home GREET_GPG_KEY=$signer_key timeout 120 \
-        python3 "$source_dir/release/repositories.py" "$folder" --url "$url${folder#"$www"}" "$@" > /dev/null
-}
 publish "$www"
 for package in "$www"/rpm/packages/*.rpm; do
     grep -qi "Key ID ${signer_key: -16}" <<< "$(rpm -qp --nosignature --qf '%{DSAHEADER:pgpsig}%{RSAHEADER:pgpsig}' "$package")" ||

@@ -10,28 +10,19 @@
 # trusts), rpmlint with release/rpm/rpmlint.toml reports nothing; without it,
 # rpmlint reports what each of its filters lets pass, so that none is stale.
 # Usage: rpm.sh SOURCE_DIR BUILD_DIR VERSION DEFAULT_EPOCH [NAME|RPM|BINARY]...
-source "$(dirname "$0")/common.sh"
-source "$(dirname "$0")/daemons.sh"
-source "$(dirname "$0")/repository.sh"
-source_dir=$1
-build=$2
-version=$3
+source "$(dirname "$0")/package_manager.sh"
 epoch=${SOURCE_DATE_EPOCH:-$4}
 shift 4
-for tool in rpm rpm2cpio cpio rpmlint rpmsign createrepo_c python3 gzip; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
+need_tools rpm rpm2cpio cpio rpmlint rpmsign createrepo_c python3 gzip
 packages=$build/dist/rpm/packages
 config=$source_dir/release/rpm/rpmlint.toml
-# rpm keeps its database under $HOME (Debian's rpm), and rpmlint its
-# spelling dictionaries: the test's own.
-export HOME=$scratch/home
-mkdir "$HOME"
+# The test's own rpm database, and rpmlint's spelling dictionaries.
+private_home
 
+read_platforms "$@"
 expected=()
-for platform in "$@"; do
-    IFS='|' read -r name arch binary <<< "$platform"
-    [ -n "$arch" ] && expected+=("greet-$version-1.$arch.rpm")
+for arch in "${arches[@]}"; do
+    expected+=("greet-$version-1.$arch.rpm")
 done
 [ ${#expected[@]} -gt 0 ] || unavailable "no configured platform has an rpm architecture"
 expected+=("greet-$version-1.src.rpm")
@@ -74,17 +65,16 @@ echo "the source package holds the release's tarball and greet.spec"
 # rpmlint, on the packages as a release with a key signs them, the key in
 # the test's rpm database.
 throwaway_key signer
-mkdir "$scratch/www"
-cp -a "$build/dist/rpm" "$scratch/www/rpm"
-GNUPGHOME=$signer_home GREET_GPG_KEY=$signer_key timeout 120 \
-    python3 "$source_dir/release/repositories.py" "$scratch/www" --url http://127.0.0.1 > /dev/null
+release_copy rpm
+url=http://127.0.0.1
+publish "$www"
 gpg --homedir "$signer_home" --armor --export "$signer_key" > "$scratch/key.asc"
 rpm --import "$scratch/key.asc"
-report=$(timeout 120 rpmlint -c "$config" "$scratch"/www/rpm/packages/*.rpm 2>&1) ||
+report=$(timeout 120 rpmlint -c "$config" "$www"/rpm/packages/*.rpm 2>&1) ||
     fail "rpmlint: $report"
 grep -q " 0 errors, 0 warnings, 0 badness;" <<< "$report" || fail "rpmlint: $report"
 echo "rpmlint, with release/rpm/rpmlint.toml: nothing to report in ${#expected[@]} signed package(s)"
-report=$(timeout 120 rpmlint "$scratch"/www/rpm/packages/*.rpm 2>&1 || true)
+report=$(timeout 120 rpmlint "$www"/rpm/packages/*.rpm 2>&1 || true)
 while read -r filter; do
     grep -qE -- "$filter" <<< "$report" || fail "rpmlint.toml filters \"$filter\", which rpmlint no longer reports: $report"
 done < <(python3 -c 'import sys, tomllib

@@ -10,38 +10,22 @@
 # repository whose metadata is signed but whose package is not, with
 # zypper's own message, and a person then aborts.
 # Usage: zypper.sh SOURCE_DIR BUILD_DIR VERSION [NAME|RPM|BINARY]...
-source "$(dirname "$0")/common.sh"
-source "$(dirname "$0")/daemons.sh"
-source "$(dirname "$0")/repository.sh"
+source "$(dirname "$0")/package_manager.sh"
 source "$(dirname "$0")/machine.sh"
 source "$(dirname "$0")/readme.sh"
-source_dir=$1
-build=$2
-version=$3
 shift 3
-[ "$(id -u)" = 0 ] || unavailable "zypper installs into the machine it runs on, here the test's own copy of this one, which only root can make"
-for tool in zypper rpm rpmsign createrepo_c python3 curl; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
-configured=
-for platform in "$@"; do
-    IFS='|' read -r name arch binary <<< "$platform"
-    [ "$name" = amd64 ] && [ -n "$arch" ] && configured=1
-done
-[ -n "$configured" ] || unavailable "amd64, the one platform that runs here, is not configured"
-# rpm keeps its database under $HOME (Debian's rpm): the test's own, for the
-# release's script.
-export HOME=$scratch/home
-mkdir "$HOME"
+need_root "zypper installs into the machine it runs on, here the test's own copy of this one, which only root can make"
+need_tools zypper rpm rpmsign createrepo_c python3 curl
+read_platforms "$@"
+[ -n "$native" ] || unavailable "amd64, the one platform that runs here, is not configured"
+# The test's own rpm database, for the release's script.
+private_home
 
 throwaway_key signer
-www=$scratch/www
-mkdir -p "$www/signed" "$www/unsigned"
-cp -a "$build/dist/rpm" "$www/signed/rpm"
-cp -a "$build/dist/rpm" "$www/unsigned/rpm"
+release_copy rpm signed
+release_copy rpm unsigned
 start_http_server "$www"
-GNUPGHOME=$signer_home GREET_GPG_KEY=$signer_key timeout 120 \
-    python3 "$source_dir/release/repositories.py" "$www/signed" --url "$url/signed" > /dev/null
+publish "$www/signed"
 # The release's unsigned packages, in metadata that is signed.
 timeout 120 python3 "$source_dir/release/repositories.py" "$www/unsigned" --url "$url/unsigned" > /dev/null
 gpg --homedir "$signer_home" --batch --yes --quiet --local-user "$signer_key" --armor --detach-sign \
