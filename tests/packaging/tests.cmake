@@ -32,8 +32,8 @@ set(another_published "FAIL: amd64: sha256 [0-9a-f]+; docs/release.md publishes"
 set_tests_properties(Packaging.PublishedChecksumCatchesAnother PROPERTIES
                      PASS_REGULAR_EXPRESSION "${another_published}"
                      SKIP_RETURN_CODE 77 TIMEOUT 60)
-# The README's platform table against the platforms' records; the sizes too, when
-# this build's compilers are those the README's sizes were measured with.
+# docs/platforms.md's table against the platforms' records; the sizes too,
+# when this build's compilers are those the table's sizes were measured with.
 set(sizes_toolchain other)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_EQUAL 12.2.0)
     set(sizes_toolchain pinned)
@@ -150,7 +150,7 @@ set_tests_properties(Packaging.AptNameUnclaimed PROPERTIES SKIP_RETURN_CODE 77 T
 # The README's first command, as printed, in a new machine's Debian root, as
 # `mmdebstrap --variant=apt` makes it (Packaging.MinimalRoot): it installs
 # what the build needs, builds the program and runs it. The same command
-# without its install fails there, as it did before the README had one.
+# without its install fails there.
 add_test(NAME Packaging.MinimalRoot
          COMMAND bash ${packaging}/apt_root.sh ${GREET_ROOT_CACHE} minimal)
 set_tests_properties(Packaging.MinimalRoot PROPERTIES
@@ -207,7 +207,7 @@ add_test(NAME Packaging.SignedRelease
 # leave running, proven on a fixture that must fail.
 add_test(NAME Packaging.RepositoryMachinery COMMAND bash ${packaging}/repository_machinery.sh)
 # The machine of the test's own and the terminal that the dnf and zypper
-# tests type the README's lines at, proven on a fixture that must fail.
+# tests type docs/install.md's lines at, proven on a fixture that must fail.
 add_test(NAME Packaging.MachineMachinery COMMAND bash ${packaging}/machine_machinery.sh)
 
 set_tests_properties(Packaging.Install Packaging.ManualPage Packaging.Reproducible
