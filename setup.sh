@@ -4,7 +4,7 @@
 #   bash setup.sh build   the program's build: g++, CMake and make;
 #   bash setup.sh test    the whole test suite, for every platform of
 #                         platforms/ and every real kernel of
-#                         tests/kernel/kernels.table, with the build's.
+#                         tests/kernel/kernels/, with the build's.
 # Each package is looked for by a program or file it brings, and only what
 # is missing is installed: where nothing is, no apt-get runs, and any user
 # can run it. Root installs what is missing from the archive apt is set up
@@ -56,10 +56,12 @@ if [ "$level" = test ]; then
         command -v "$emulator" >/dev/null || { packages+=(qemu-user); break; }
     done
     # The qemu-system programs of the real-kernel boots, each from the package
-    # tests/kernel/kernels.table names beside it, and cpio for their ramdisks.
+    # its kernel's record (tests/kernel/kernels/) names, and cpio for their
+    # ramdisks.
     while read -r program package; do
         command -v "$program" >/dev/null || packages+=("$package")
-    done < <(grep -v '^#' tests/kernel/kernels.table | awk -F'|' '{ print $6, $7 }' | sort -u)
+    done < <(for kernel in tests/kernel/kernels/*.toml; do
+        read_record "$kernel" && echo "${record[qemu]} ${record[qpackage]}"; done | sort -u)
     command -v cpio >/dev/null || packages+=(cpio)
     # The kernels built from Debian's kernel source (tests/kernel/build.sh): the
     # tools the kernel's own build runs (make with them, which the program's
