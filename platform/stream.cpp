@@ -24,7 +24,7 @@ Error wait_until_writable(Stream stream)
     // compiler leaves it out. It is a flag rather than the call's number in
     // a variable: given the number, SH's compiler puts the comparison in
     // the delay slot of the branch that leads to its use, which the check
-    // of that compiler's fault (tests/sh), following no branch, refuses.
+    // of that compiler's fault (tests/superh), following no branch, refuses.
     bool fallen_back = false;
     for (;;) {
         long const result = sys::call(fallen_back ? sys::ppoll_fallback_call : sys::ppoll_call,
