@@ -45,9 +45,11 @@ known, which can only make the check stricter.
 
 import os
 import re
-import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from disassembled import check_files, unavailable  # noqa: E402
 
 EM_386, EM_SPARC, EM_M68K, EM_MIPS, EM_PARISC = 3, 2, 4, 8, 15
 EM_SPARC32PLUS, EM_PPC, EM_PPC64, EM_S390, EM_ARM = 18, 20, 21, 22, 40
@@ -761,32 +763,6 @@ def abi(machine, elf_class, flags):
     return make(), exit_number
 
 
-def unavailable(message):
-    if os.environ.get("GREET_REQUIRE_TOOLS") == "1":
-        sys.exit(f"FAIL: {message} (GREET_REQUIRE_TOOLS=1: nothing may skip)")
-    print(f"SKIPPED: {message}")
-    sys.exit(77)
-
-
-def objdump_for(compiler):
-    """The compiler's own objdump: llvm-objdump for clang, or, where clang's
-    is not installed, the objdump it names (which must then read the file);
-    objdump for GCC."""
-    if shutil.which(compiler) is None:
-        unavailable(f"{compiler} is not installed")
-    version = subprocess.run([compiler, "--version"], capture_output=True, text=True, check=False).stdout
-    tools = ("llvm-objdump", "objdump") if "clang" in version else ("objdump",)
-    names = []
-    for tool in tools:
-        name = subprocess.run([compiler, f"-print-prog-name={tool}"], capture_output=True,
-                              text=True, check=False).stdout.strip()
-        path = shutil.which(name) if name else None
-        if path is not None:
-            return path
-        names.append(name or "nothing")
-    unavailable(f"{compiler} names no {' or '.join(tools)} ({', '.join(names)})")
-
-
 def read_header(path):
     try:
         with open(path, "rb") as file:
@@ -1084,19 +1060,8 @@ def check(path, objdump):
 
 
 def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__.split("\n\n")[1])
-    objdump = objdump_for(sys.argv[1])
-    failed = False
-    for path in sys.argv[2:]:
-        faults, count = check(path, objdump)
-        for fault in faults:
-            print(f"FAIL: {path}: {fault}")
-        if faults:
-            failed = True
-        else:
-            print(f"{path}: each of its {count} exit calls is followed by the trap")
-    sys.exit(1 if failed else 0)
+    check_files(__doc__.split("\n\n")[1], check,
+                lambda count: f"each of its {count} exit calls is followed by the trap")
 
 
 if __name__ == "__main__":

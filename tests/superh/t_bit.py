@@ -60,9 +60,11 @@ prints as .word) leaves T unknown.
 
 import os
 import re
-import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from disassembled import check_files, unavailable  # noqa: E402
 
 # T Bit column: a result.
 SETS_T = {
@@ -108,25 +110,6 @@ LINE = re.compile(r"^\s*([0-9a-f]+):\t([0-9a-f ]+?)\s*\t(\S+)\s*(.*)$")
 # symbol there, where the file has symbols).
 POOL_LOAD = re.compile(r"^(?:0x)?([0-9a-f]+)(?: <[^>]*>)?,r[0-9]+$")
 SIZES = {"mov.l": 4, "mov.w": 2}
-
-
-def unavailable(message):
-    if os.environ.get("GREET_REQUIRE_TOOLS") == "1":
-        sys.exit(f"FAIL: {message} (GREET_REQUIRE_TOOLS=1: nothing may skip)")
-    print(f"SKIPPED: {message}")
-    sys.exit(77)
-
-
-def objdump_for(compiler):
-    """The compiler's own objdump, which must read SH."""
-    if shutil.which(compiler) is None:
-        unavailable(f"{compiler} is not installed")
-    name = subprocess.run([compiler, "-print-prog-name=objdump"], capture_output=True,
-                          text=True, check=False).stdout.strip()
-    path = shutil.which(name) if name else None
-    if path is None:
-        unavailable(f"{compiler} names no objdump ({name or 'nothing'})")
-    return path
 
 
 def read_elf(path):
@@ -253,19 +236,8 @@ def check(path, objdump):
 
 
 def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__.split("\n\n")[1])
-    objdump = objdump_for(sys.argv[1])
-    failed = False
-    for path in sys.argv[2:]:
-        faults, branches = check(path, objdump)
-        for fault in faults:
-            print(f"FAIL: {path}: {fault}")
-        if faults:
-            failed = True
-        else:
-            print(f"{path}: each of its {branches} conditional branches tests a T set before it")
-    sys.exit(1 if failed else 0)
+    check_files(__doc__.split("\n\n")[1], check,
+                lambda count: f"each of its {count} conditional branches tests a T set before it")
 
 
 if __name__ == "__main__":
