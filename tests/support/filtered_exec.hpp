@@ -14,11 +14,15 @@
 #include <unistd.h>
 
 // Installs PROGRAM as this process's seccomp filter and runs argv[1] with
-// the arguments after it; returns 127, having said why as NAME, where
-// either step fails. argv[1] must be there.
+// the arguments after it; returns 127, having said why as NAME, where there
+// is no command or either step fails.
 template <std::size_t count>
-int exec_filtered(sock_filter (&program)[count], char** argv, char const* name)
+int exec_filtered(sock_filter (&program)[count], int argc, char** argv, char const* name)
 {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s COMMAND [ARGUMENT...]\n", name);
+        return 127;
+    }
     sock_fprog const filter{static_cast<unsigned short>(count), program};
     // Without new privileges, an unprivileged process may install a filter.
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -14,10 +13,6 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fputs("usage: refuse_getpid COMMAND [ARGUMENT...]\n", stderr);
-        return 127;
-    }
     // The filter sees struct seccomp_data: the call number at `nr`, the
     // calling convention at `arch`. Only x86-64's getpid is refused; the
     // numbers of any other convention mean other calls.
@@ -29,5 +24,5 @@ int main(int argc, char** argv)
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    return exec_filtered(program, argv, "refuse_getpid");
+    return exec_filtered(program, argc, argv, "refuse_getpid");
 }

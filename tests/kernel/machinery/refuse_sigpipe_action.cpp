@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
-#include <cstdio>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -19,10 +18,6 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fputs("usage: refuse_sigpipe_action COMMAND [ARGUMENT...]\n", stderr);
-        return 127;
-    }
     // struct seccomp_data: the convention at `arch`, the call at `nr`, its
     // first argument, the signal, in the low word of args[0] (x86-64 is
     // little-endian). Only x86-64's rt_sigaction is looked at.
@@ -36,5 +31,5 @@ int main(int argc, char** argv)
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    return exec_filtered(program, argv, "refuse_sigpipe_action");
+    return exec_filtered(program, argc, argv, "refuse_sigpipe_action");
 }
