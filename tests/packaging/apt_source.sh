@@ -30,10 +30,8 @@ version=$2
 # build is configured with.
 compiler=g++
 cache=$3
-for tool in mmdebstrap chroot unshare git g++ python3 curl lintian dpkg-source apt-ftparchive rpmbuild createrepo_c \
-    aarch64-linux-gnu-g++; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
+need_tools mmdebstrap chroot unshare git g++ python3 curl lintian dpkg-source apt-ftparchive rpmbuild createrepo_c \
+    aarch64-linux-gnu-g++
 [ "$(id -u)" = 0 ] || unavailable "the source package is built in a chroot, which needs root"
 unshare --net true 2> /dev/null || unavailable "no network namespace of its own here: $(unshare --net true 2>&1)"
 root_name=buildd

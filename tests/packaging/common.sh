@@ -37,6 +37,15 @@ unavailable() {
     exit 77
 }
 
+# Skips, as unavailable does, where one of the programs TOOL... is not
+# installed.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" > /dev/null || unavailable "$tool is not installed"
+    done
+}
+
 # True when TOOL is installed. A check that only adds to a test uses it: when
 # TOOL is missing the test goes on without that check, except under
 # GREET_REQUIRE_TOOLS=1, where that fails.

@@ -8,9 +8,7 @@ source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 build=$1
 shift
-for tool in containerd ctr runc skopeo python3; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
+need_tools containerd ctr runc skopeo python3
 layout=$(realpath "$build/image")
 index=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["manifests"][0]["digest"])' \
     "$layout/index.json")

@@ -8,9 +8,7 @@ source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 build=$1
 shift
-for tool in dockerd docker skopeo python3; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
+need_tools dockerd docker skopeo python3
 here=$(dirname "$0")
 layout=$(realpath "$build/image")
 

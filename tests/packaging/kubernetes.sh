@@ -7,9 +7,7 @@ source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/daemons.sh"
 source_dir=$1
 build=$2
-for tool in podman runc skopeo python3; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
+need_tools podman runc skopeo python3
 python3 -c 'import yaml' 2> /dev/null || unavailable "python3-yaml is not installed"
 # podman builds the Pod's infra image itself, around catatonit.
 [ -x /usr/libexec/podman/catatonit ] || unavailable "catatonit is not installed"

@@ -38,11 +38,9 @@ machine_pid() {
 }
 
 start_machine() {
-    local name=$1 folder=$scratch/machine-$1 tool tries
+    local name=$1 folder=$scratch/machine-$1 tries
     [ "$(id -u)" = 0 ] || unavailable "the machine of the test's own mounts an overlay of this one's root, which needs root"
-    for tool in unshare nsenter chroot; do
-        command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-    done
+    need_tools unshare nsenter chroot
     mkdir -p "$folder/layer" "$folder/root"
     start_daemon "machine-$name" unshare --mount --propagation private sh -c '
         folder=$1

@@ -14,9 +14,7 @@ source "$(dirname "$0")/repository.sh"
 source "$(dirname "$0")/machine.sh"
 source "$(dirname "$0")/readme.sh"
 [ "$(id -u)" = 0 ] || unavailable "the machine mounts an overlay of this one's root, which needs root"
-for tool in python3 unshare nsenter chroot setsid; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
+need_tools python3 unshare nsenter chroot setsid
 
 cat > "$scratch/blocks.md" <<'README'
 ```sh

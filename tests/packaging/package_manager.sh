@@ -4,7 +4,6 @@
 # common.sh, daemons.sh and repository.sh, and sets source_dir, build,
 # version and www, the folder the test serves or signs the release's copy in.
 #
-#   need_tools TOOL...          skips (77) where one of them is not installed
 #   need_root REASON            skips where the test is not run by root
 #   read_platforms ROW...       reads each configured platform, given as
 #                               NAME|ARCH|BINARY, where ARCH is its Debian or
@@ -26,13 +25,6 @@ build=$2
 version=$3
 www=$scratch/www
 mkdir "$www"
-
-need_tools() {
-    local tool
-    for tool in "$@"; do
-        command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-    done
-}
 
 need_root() {
     [ "$(id -u)" = 0 ] || unavailable "$1"

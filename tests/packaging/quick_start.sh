@@ -17,9 +17,7 @@ source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/readme.sh"
 source_dir=$1
 cache=$2
-for tool in mmdebstrap chroot unshare git; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
+need_tools mmdebstrap chroot unshare git
 [ "$(id -u)" = 0 ] || unavailable "the command runs in a chroot, as root, which needs root"
 unshare --mount --pid --fork --kill-child true 2> /dev/null ||
     unavailable "no PID and mount namespace of its own here: $(unshare --mount --pid --fork --kill-child true 2>&1)"

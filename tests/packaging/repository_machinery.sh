@@ -13,9 +13,7 @@
 # Usage: repository_machinery.sh, and within a namespace,
 #        repository_machinery.sh with|without
 source "$(dirname "$0")/common.sh"
-for tool in gpg gpg-agent gpgconf python3 curl unshare; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
+need_tools gpg gpg-agent gpgconf python3 curl unshare
 fixture=$(dirname "$0")/repository_fixture.sh
 
 if [ $# = 0 ]; then

@@ -18,9 +18,7 @@ source "$(dirname "$0")/daemons.sh"
 source "$(dirname "$0")/repository.sh"
 source_dir=$1
 compiler=$2
-for tool in python3 dpkg-deb apt-ftparchive rpmbuild rpmsign createrepo_c gpg gpgv rpm minisign; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
+need_tools python3 dpkg-deb apt-ftparchive rpmbuild rpmsign createrepo_c gpg gpgv rpm minisign
 export HOME=$scratch/home
 mkdir "$HOME"
 # No key reaches a build from the environment but those the build is given.

@@ -27,10 +27,8 @@ version=$2
 # build is configured with.
 compiler=g++
 [ "$(id -u)" = 0 ] || unavailable "the rebuild runs in a machine of the test's own, a copy of this one, which only root can make"
-for tool in rpm rpmbuild rpmsign rpm2cpio cpio createrepo_c dnf curl git g++ python3 dpkg-deb apt-ftparchive dpkg-source \
-    unshare; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
+need_tools rpm rpmbuild rpmsign rpm2cpio cpio createrepo_c dnf curl git g++ python3 dpkg-deb apt-ftparchive dpkg-source \
+    unshare
 unshare --net true 2> /dev/null || unavailable "no network namespace of its own here: $(unshare --net true 2>&1)"
 export HOME=$scratch/home
 mkdir "$HOME"

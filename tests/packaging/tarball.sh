@@ -21,9 +21,7 @@ source_dir=$1
 compiler=$2
 version=$3
 epoch=${SOURCE_DATE_EPOCH:-$4}
-for tool in git python3 gzip dpkg-deb dpkg-source apt-ftparchive rpmbuild createrepo_c; do
-    command -v "$tool" > /dev/null || unavailable "$tool is not installed"
-done
+need_tools git python3 gzip dpkg-deb dpkg-source apt-ftparchive rpmbuild createrepo_c
 name=greet-$version.tar.gz
 debian_files=("greet_$version.orig.tar.gz" "greet_$version-1.debian.tar.xz" "greet_$version-1.dsc")
 
